@@ -1,0 +1,1 @@
+#error "tavrine_core is platform-neutral: <glib.h> belongs in src/platform/gtk"

@@ -1,0 +1,12 @@
+#include "app/site_constants.hpp"
+
+namespace tavrine {
+
+const Url& siteURL() {
+    static const Url url = *Url::parse(kSiteUrlText);
+    return url;
+}
+
+Url startAddress() { return siteURL().appendingPathComponents({"app"}); }
+
+}  // namespace tavrine
