@@ -17,7 +17,7 @@ TEST_F(Launch, MakesOneScreenSizedWindowWithTheControllerAndLoadsTheView) {
     launch();
 
     ASSERT_EQ(device.application->windows.size(), 1u);
-    auto& window = *device.application->windows.front();
+    auto& window = *device.application->windows.front().lock();
     EXPECT_EQ(window.frame, (Rect{{0, 0}, {430, 932}}));
     EXPECT_EQ(window.backgroundColor, kScreenColor);
     EXPECT_TRUE(window.keyAndVisible);

@@ -180,7 +180,9 @@ public:
     std::shared_ptr<Window> makeWindow(const Rect& frame) override;
 
     Rect screen{{0, 0}, {390, 844}};
-    std::vector<std::shared_ptr<SimWindow>> windows;
+    // Held weakly: the app delegate owns its window, and the window's
+    // controller holds the device's services, which include this object.
+    std::vector<std::weak_ptr<SimWindow>> windows;
 
 private:
     CallLog& log_;
