@@ -101,7 +101,7 @@ private:
 // the export picker.
 class SimPresenter : public Presenter {
 public:
-    SimPresenter(CallLog& log, SimMainQueue& queue) : log_(log), queue_(queue) {}
+    explicit SimPresenter(CallLog& log) : log_(log) {}
 
     bool isPresenting() const override { return alert.has_value() || picker.has_value(); }
     void presentAlert(Alert alert, bool animated) override;
@@ -121,7 +121,6 @@ public:
 
 private:
     CallLog& log_;
-    SimMainQueue& queue_;
     std::weak_ptr<DocumentPickerDelegate> pickerDelegate_;
 };
 
