@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "chrome/inset_script.hpp"
-#include "support/app_fixture.hpp"
+#include "launched_app.hpp"
 
 namespace tavrine::test {
 namespace {
@@ -11,9 +11,10 @@ namespace {
 constexpr const char* kEvaluate = "webView.evaluateJavaScript";
 constexpr const char* kStatusBarRefresh = "chrome.setNeedsStatusBarAppearanceUpdate";
 
-class Insets : public AppFixture {};
+class Insets : public LaunchedApp {};
 
-TEST_F(Insets, LayoutBeforeTheWebViewExistsSendsNothing) {
+TEST(InsetsBeforeLoad, LayoutBeforeTheWebViewExistsSendsNothing) {
+    sim::SimDevice device;
     auto early = WebViewController::create(device.services());
     early->viewDidLayoutSubviews();
     early->pushInsets();
@@ -22,7 +23,6 @@ TEST_F(Insets, LayoutBeforeTheWebViewExistsSendsNothing) {
 }
 
 TEST_F(Insets, EveryLayoutPassSendsTheRoundedSafeArea) {
-    launch();
     device.rootView->safeArea = {20.5, 0, 33.5, 0};
     controller->viewDidLayoutSubviews();
     controller->viewDidLayoutSubviews();
@@ -33,7 +33,6 @@ TEST_F(Insets, EveryLayoutPassSendsTheRoundedSafeArea) {
 }
 
 TEST_F(Insets, InsetsMessageSendsTheScript) {
-    launch();
     post({{"t", "insets"}});
     ASSERT_EQ(web().evaluated.size(), 1u);
     EXPECT_EQ(web().evaluated[0], insetScript(47, 34));
@@ -69,8 +68,6 @@ TEST_F(Insets, PageAnswerSetsTheStatusBarStyle) {
 }
 
 TEST_F(Insets, SamePageColourRefreshesTheStatusBarAtMostOnce) {
-    launch();
-    device.log.clear();
     controller->pushInsets();
     controller->pushInsets();
     web().completeScript({true, true});
@@ -88,7 +85,6 @@ TEST_F(Insets, SamePageColourRefreshesTheStatusBarAtMostOnce) {
 }
 
 TEST_F(Insets, AnswerAfterTheControllerIsGoneDoesNothing) {
-    launch();
     controller->pushInsets();
     std::weak_ptr<WebViewController> weak = controller;
     device.application->windows.front()->rootViewController.reset();

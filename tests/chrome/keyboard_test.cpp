@@ -5,21 +5,15 @@
 #include <vector>
 
 #include "chrome/inset_script.hpp"
-#include "support/app_fixture.hpp"
+#include "launched_app.hpp"
 
 namespace tavrine::test {
 namespace {
 
 // The sim's root view is 390 x 844 points with a safe area of 47 on top and
 // 34 at the bottom.
-class Keyboard : public AppFixture {
+class Keyboard : public LaunchedApp {
   protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        launch();
-        device.log.clear();
-    }
-
     static Notification frameChange(std::optional<UserInfo> info) {
         return {notification::kKeyboardWillChangeFrame, std::move(info)};
     }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "chrome/orientation_mask.hpp"
-#include "support/app_fixture.hpp"
+#include "launched_app.hpp"
 
 namespace tavrine::test {
 namespace {
@@ -24,14 +24,8 @@ TEST(OrientationMask, ModesAreExactAndCaseSensitive) {
     }
 }
 
-class Orientation : public AppFixture {
+class Orientation : public LaunchedApp {
   protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        launch();
-        device.log.clear();
-    }
-
     OrientationMask delegateAnswer() const {
         return delegate->supportedInterfaceOrientationsForWindow(*delegate->window());
     }
