@@ -1,67 +1,45 @@
 // The inset script run in a real JavaScript engine against a minimal stand-in
 // for the page's document: what it writes and what it answers.
-#include <glib-object.h>
 #include <gtest/gtest.h>
-#include <jsc/jsc.h>
 
-#include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "chrome/inset_script.hpp"
+#include "support/js_engine.hpp"
 
 namespace tavrine {
 namespace {
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, ObjectUnref>;
-
 struct PageRun {
     std::optional<bool> answer;  // none when the script threw or answered no Boolean
     bool threw = false;
-    nlohmann::json properties;  // what the script set on the root element's style
+    JsValue properties;  // what the script set on the root element's style
 };
 
 // A page whose root element may carry data-apk-row and whose body (absent
 // when hasBody is false) has the given computed background colour text.
 PageRun runInPage(const std::string& script, const std::string& background,
                   std::optional<std::string> apkRow = std::nullopt, bool hasBody = true) {
-    GObjectPtr<JSCContext> context(jsc_context_new());
+    test::JsEngine js;
     std::string page =
         "var __props = {};"
-        "var document = {documentElement: {style: {setProperty: function(n, v) { __props[n] = v; "
-        "}},"
+        "var document = {documentElement: {style: {setProperty: function(n, v) { __props[n] = v; }},"
         "                                  dataset: {}},"
-        "                body: " +
-        std::string(hasBody ? "{}" : "null") +
-        "};"
+        "                body: " + std::string(hasBody ? "{}" : "null") + "};"
         "function getComputedStyle(e) {"
         "  if (!e) throw new TypeError('not an element');"
-        "  return {backgroundColor: " +
-        nlohmann::json(background).dump() +
-        "};"
+        "  return {backgroundColor: " + JsValue(background).dump() + "};"
         "}";
-    if (apkRow)
-        page += "document.documentElement.dataset.apkRow = " + nlohmann::json(*apkRow).dump() + ";";
-    GObjectPtr<JSCValue> setUp(jsc_context_evaluate(context.get(), page.c_str(), -1));
-    EXPECT_EQ(jsc_context_get_exception(context.get()), nullptr) << "page stand-in failed";
+    if (apkRow) page += "document.documentElement.dataset.apkRow = " + JsValue(*apkRow).dump() + ";";
+    js.run(page);
+    EXPECT_EQ(js.lastException(), "") << "page stand-in failed";
 
     PageRun run;
-    GObjectPtr<JSCValue> result(jsc_context_evaluate(context.get(), script.c_str(), -1));
-    run.threw = jsc_context_get_exception(context.get()) != nullptr;
-    jsc_context_clear_exception(context.get());
-    if (!run.threw && jsc_value_is_boolean(result.get()))
-        run.answer = jsc_value_to_boolean(result.get());
-
-    GObjectPtr<JSCValue> written(
-        jsc_context_evaluate(context.get(), "JSON.stringify(__props)", -1));
-    char* text = jsc_value_to_string(written.get());
-    run.properties = nlohmann::json::parse(text);
-    g_free(text);
+    JsValue result = js.run(script);
+    run.threw = !js.lastException().empty();
+    if (!run.threw && result.is_boolean()) run.answer = result.get<bool>();
+    run.properties = js.run("__props");
     return run;
 }
 
@@ -94,7 +72,7 @@ TEST(InsetScriptInPage, WritesTheFivePropertiesWithThePageRow) {
     for (const Case& c :
          {Case{std::nullopt, "47px", "0px"}, Case{"", "47px", "0px"}, Case{"10", "57px", "10px"}}) {
         PageRun run = runInPage(insetScript(47, 34), "rgb(0, 0, 0)", c.apkRow);
-        const nlohmann::json expected = {{"--app-safe-top", c.safeTop},
+        const JsValue expected = {{"--app-safe-top", c.safeTop},
                                          {"--app-safe-status", "47px"},
                                          {"--app-safe-row", c.safeRow},
                                          {"--tg-safe-area-inset-bottom", "34px"},

@@ -87,7 +87,7 @@ TEST_F(Insets, SamePageColourRefreshesTheStatusBarAtMostOnce) {
 TEST_F(Insets, AnswerAfterTheControllerIsGoneDoesNothing) {
     controller->pushInsets();
     std::weak_ptr<WebViewController> weak = controller;
-    device.application->windows.front()->rootViewController.reset();
+    device.application->windows.front().lock()->rootViewController.reset();
     controller.reset();
     ASSERT_TRUE(weak.expired());
     device.log.clear();

@@ -109,7 +109,7 @@ TEST_F(Orientation, RefusalAfterTheControllerIsGoneDoesNothing) {
     controller->setOrientation("landscape");
 
     std::weak_ptr<WebViewController> weak = controller;
-    device.application->windows.front()->rootViewController.reset();
+    device.application->windows.front().lock()->rootViewController.reset();
     controller.reset();
     ASSERT_TRUE(weak.expired());
     device.log.clear();
