@@ -52,6 +52,8 @@ void openTunnel(SoupServer* server, SoupServerMessage* connect, SiteRoutes& rout
     auto* tunnel = new Tunnel{&routes, ref(server), ref(soup_server_message_get_local_address(connect)),
                               ref(soup_server_message_get_remote_address(connect)), nullptr};
     soup_server_message_set_status(connect, SOUP_STATUS_OK, "Connection established");
+    // A 2xx answer to CONNECT carries no body and so no Content-Length.
+    soup_message_headers_set_encoding(soup_server_message_get_response_headers(connect), SOUP_ENCODING_NONE);
     g_signal_connect_data(connect, "wrote-body", G_CALLBACK(answered), tunnel, freeTunnel, GConnectFlags{});
 }
 
