@@ -223,5 +223,33 @@ TEST_F(SiteServerTest, DestroyingTheServerEndsRequestsItStillHolds) {
     EXPECT_TRUE(outcome.reply.error) << "answered " << outcome.reply.status;
 }
 
+TEST(DemoSiteTest, OffersANewerBuildWhosePackageIsServed) {
+    auto server = SiteServer::start({{{TAVRINE_SITE_HOST, fs::path(TAVRINE_DEMO_SITE_DIR) / "app"},
+                                      {TAVRINE_COMPANION_HOST, fs::path(TAVRINE_DEMO_SITE_DIR) / "media"}}});
+    ASSERT_NE(server, nullptr);
+    gchar* scratch = g_dir_make_tmp("demo-site-XXXXXX", nullptr);
+    SiteClient site(server->proxyUri(), server->certificatePem(), scratch);
+    const std::string origin = std::string("https://") + TAVRINE_SITE_HOST;
+
+    const Reply start = site.get(origin + "/app");
+    EXPECT_EQ(start.status, 200u);
+    EXPECT_EQ(start.header("content-type"), "text/html; charset=utf-8");
+
+    const Reply manifest = site.get(origin + "/api/app/ipa");
+    ASSERT_EQ(manifest.status, 200u);
+    EXPECT_EQ(manifest.header("content-type"), "application/json");
+    const auto offer = nlohmann::json::parse(manifest.body);
+    EXPECT_GT(offer.at("versionCode").get<long long>(), TAVRINE_BUILD_NUMBER);
+    EXPECT_TRUE(offer.at("versionName").is_string());
+    const std::string url = offer.at("url").get<std::string>();
+    ASSERT_TRUE(url.starts_with("/"));
+    const Reply package = site.get(origin + url);
+    EXPECT_EQ(package.status, 200u);
+    EXPECT_FALSE(package.body.empty());
+
+    fs::remove_all(scratch);
+    g_free(scratch);
+}
+
 }  // namespace
 }  // namespace tavrine::site
