@@ -90,6 +90,23 @@ Crt makeSignedCertificate(gnutls_x509_privkey_t key, const std::vector<std::stri
 
 }  // namespace
 
+std::string publicKeyPin(const std::string& certificatePem) {
+    gnutls_x509_crt_t raw = nullptr;
+    if (gnutls_x509_crt_init(&raw) < 0) return {};
+    Crt crt(raw);
+    const gnutls_datum_t pem{reinterpret_cast<unsigned char*>(const_cast<char*>(certificatePem.data())),
+                             static_cast<unsigned>(certificatePem.size())};
+    std::array<unsigned char, 32> digest{};
+    size_t size = digest.size();
+    if (gnutls_x509_crt_import(crt.get(), &pem, GNUTLS_X509_FMT_PEM) < 0 ||
+        gnutls_x509_crt_get_key_id(crt.get(), GNUTLS_KEYID_USE_SHA256, digest.data(), &size) < 0)
+        return {};
+    const gnutls_datum_t binary{digest.data(), static_cast<unsigned>(size)};
+    gnutls_datum_t text{};
+    auto pin = takeDatum(gnutls_base64_encode2(&binary, &text), text);
+    return pin.value_or(std::string{});
+}
+
 std::optional<Certificate> makeCertificate(const std::vector<std::string>& hosts) {
     Key key = makeKey();
     if (!key) return std::nullopt;

@@ -17,4 +17,9 @@ struct Certificate {
 // TLS library cannot make one.
 std::optional<Certificate> makeCertificate(const std::vector<std::string>& hosts);
 
+// The Base64 SHA-256 of the certificate's public key (its SubjectPublicKeyInfo),
+// the pin browsers take to trust one key, e.g. Chromium's
+// --ignore-certificate-errors-spki-list. Empty when the PEM does not parse.
+std::string publicKeyPin(const std::string& certificatePem);
+
 }  // namespace tavrine::site

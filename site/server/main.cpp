@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "server/certificate.hpp"
 #include "server/site_server.hpp"
 
 namespace {
@@ -65,9 +66,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string proxy = site->proxyUri();
-    std::printf("Proxy:       %s\nCertificate: %s\nStart page:  https://%s/app\n"
+    const std::string pin = tavrine::site::publicKeyPin(site->certificatePem());
+    std::printf("Proxy:       %s\nCertificate: %s\nKey pin:     %s\nStart page:  https://%s/app\n"
                 "Try:         curl --proxy %s --cacert %s https://%s/app\nStop with Ctrl+C.\n",
-                proxy.c_str(), certificate.c_str(), kSiteHost, proxy.c_str(), certificate.c_str(), kSiteHost);
+                proxy.c_str(), certificate.c_str(), pin.c_str(), kSiteHost, proxy.c_str(), certificate.c_str(),
+                kSiteHost);
     std::fflush(stdout);
 
     int received = 0;

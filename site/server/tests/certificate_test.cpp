@@ -1,3 +1,6 @@
+#include <glib.h>
+#include <gnutls/abstract.h>
+#include <gnutls/crypto.h>
 #include <gnutls/x509.h>
 #include <gtest/gtest.h>
 
@@ -64,6 +67,28 @@ TEST(CertificateTest, EveryStartMakesANewKey) {
     ASSERT_TRUE(first && second);
     EXPECT_NE(first->privateKeyPem, second->privateKeyPem);
     EXPECT_NE(first->certificatePem, second->certificatePem);
+}
+
+// The pin is checked against the hash of the exported public key, the form
+// browsers compute it from.
+TEST(CertificateTest, PublicKeyPinIsTheHashOfTheSubjectPublicKeyInfo) {
+    const auto made = makeCertificate({"app.tavrine.example"});
+    ASSERT_TRUE(made);
+    const ParsedCertificate crt(made->certificatePem);
+    ASSERT_TRUE(crt.parsed());
+    gnutls_pubkey_t key = nullptr;
+    gnutls_pubkey_init(&key);
+    ASSERT_EQ(gnutls_pubkey_import_x509(key, crt.get(), 0), 0);
+    gnutls_datum_t spki{};
+    ASSERT_EQ(gnutls_pubkey_export2(key, GNUTLS_X509_FMT_DER, &spki), 0);
+    unsigned char digest[32];
+    ASSERT_EQ(gnutls_hash_fast(GNUTLS_DIG_SHA256, spki.data, spki.size, digest), 0);
+    gchar* expected = g_base64_encode(digest, sizeof digest);
+    EXPECT_EQ(publicKeyPin(made->certificatePem), expected);
+    g_free(expected);
+    gnutls_free(spki.data);
+    gnutls_pubkey_deinit(key);
+    EXPECT_EQ(publicKeyPin("not a certificate"), "");
 }
 
 }  // namespace

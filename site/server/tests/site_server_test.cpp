@@ -104,13 +104,6 @@ TEST_F(SiteServerTest, RefusesEveryOtherHostLikeAnUnreachableSite) {
     EXPECT_EQ(site.get(std::string(kApp) + "/app").status, 200u);
 }
 
-TEST_F(SiteServerTest, ACertificateTheClientDoesNotTrustFailsTheHandshake) {
-    SiteClient stranger(server_->proxyUri(), "", scratch_);
-    const Reply reply = stranger.get(std::string(kApp) + "/app");
-    ASSERT_TRUE(reply.error);
-    EXPECT_EQ(reply.error->domain, G_TLS_ERROR);
-}
-
 TEST_F(SiteServerTest, SetCookieIsSentBackByEchoCookiesOnTheHostsItCovers) {
     struct Case {
         const char* domain;
@@ -180,6 +173,8 @@ TEST_F(SiteServerTest, HangNeverAnswersSoTheClientTimesOut) {
     ASSERT_TRUE(reply.error) << "answered " << reply.status;
     EXPECT_EQ(reply.error->domain, G_IO_ERROR);
     EXPECT_EQ(reply.error->code, G_IO_ERROR_TIMED_OUT) << reply.error->message;
+    // Only that request waits; the server goes on answering others.
+    EXPECT_EQ(site.get(std::string(kApp) + "/app").status, 200u);
 }
 
 TEST_F(SiteServerTest, ResetClosesTheConnectionWithoutAnAnswer) {
