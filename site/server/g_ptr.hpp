@@ -14,7 +14,7 @@ struct GObjectUnref {
 template <class T>
 using GPtr = std::unique_ptr<T, GObjectUnref>;
 
-// Owns a g_malloc'd block (strings from GLib and GnuTLS-free helpers alike).
+// Owns a string that GLib allocated.
 struct GFree {
     void operator()(gpointer block) const { g_free(block); }
 };
