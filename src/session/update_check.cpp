@@ -49,10 +49,11 @@ void WebViewController::checkUpdate(bool force) {
         // The status and the error say nothing the body does not: a usable
         // manifest counts even on an error page.
         auto manifest = parseUpdateManifest(result.body, siteURL());
+        if (!manifest && !force) return;
         auto self = weakSelf.lock();
         if (!self) return;
         if (!manifest) {
-            if (force) self->toast(kCheckFailed);
+            self->toast(kCheckFailed);
             return;
         }
         self->services_.mainQueue->post([self, force, manifest = std::move(*manifest)] {
