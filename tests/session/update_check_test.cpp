@@ -65,7 +65,7 @@ class UpdateCheckTest : public AppFixture {
         delegate = std::make_shared<AppDelegate>(services);
         delegate->didFinishLaunching();
         controller = std::dynamic_pointer_cast<WebViewController>(
-            device.application->windows.front()->rootViewController);
+            device.application->windows.front().lock()->rootViewController);
     }
     // A screen that no window holds, so a test can let it go.
     std::shared_ptr<WebViewController> looseScreen() { return WebViewController::create(services); }
