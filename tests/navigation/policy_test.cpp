@@ -53,6 +53,8 @@ TEST_F(NavigationPolicyTest, DecidesOnceBeforeReturningByTheFirstRowThatMatches)
         {std::nullopt, Target::mainFrame, cancel, false, std::nullopt},
         {std::nullopt, Target::subFrame, cancel, false, std::nullopt},
         {std::nullopt, Target::newWindow, cancel, false, std::nullopt},
+        // A malformed escape is no address at all.
+        {"https://t.me/%zz", Target::mainFrame, cancel, false, std::nullopt},
         {"https://player.example/embed/1", Target::subFrame, allow, false, std::nullopt},
         {"https://app.tavrine.example/widget", Target::subFrame, allow, false, std::nullopt},
         {"tg://resolve?domain=velmora_news", Target::subFrame, allow, false, std::nullopt},
