@@ -20,10 +20,6 @@ class NavigationTest : public AppFixture {
         insetPushCalls = callsOf([this] { controller->pushInsets(); });
     }
 
-    // The controller keeps the device's services, whose application keeps the
-    // window and with it the controller: the app never ends that loop, a test must.
-    void TearDown() override { device.application->windows.clear(); }
-
     // The platform calls made while step runs; anything it queued is then run
     // and the record cleared.
     std::vector<std::string> callsOf(const std::function<void()>& step) {
