@@ -216,8 +216,9 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitPolicyDe
 
 void GtkWebView::askDelegate(const NavigationAction& action, WebKitPolicyDecision* decision) {
     auto delegate = navigation_.lock();
+    // Without a navigation delegate a web view loads whatever it is asked to.
     if (!delegate) {
-        webkit_policy_decision_ignore(decision);
+        webkit_policy_decision_use(decision);
         return;
     }
     delegate->decidePolicyForNavigationAction(action, oneShot(decision));

@@ -131,6 +131,7 @@ void GtkScreenChrome::setNeedsStatusBarAppearanceUpdate() {
 }
 
 void GtkScreenChrome::setNeedsUpdateOfHomeIndicatorAutoHidden() {
+    ++homeIndicatorUpdates;
     GtkAppWindow* window = window_();
     if (ViewController* controller = window ? window->rootViewController() : nullptr)
         homeIndicatorHidden = controller->prefersHomeIndicatorAutoHidden();

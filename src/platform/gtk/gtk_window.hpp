@@ -80,6 +80,7 @@ public:
     bool statusBarHidden = false;
     bool homeIndicatorHidden = false;
     std::optional<OrientationMask> orientations;
+    int homeIndicatorUpdates = 0;
     int refusedGeometryRequests = 0;
 
 private:
