@@ -52,7 +52,7 @@ void EngineTest::TearDown() {
 
 gtk::DeviceOptions EngineTest::deviceOptions() const {
     gtk::DeviceOptions options;
-    options.route = gtk::NetworkRoute{site.proxyUri(), "", {kSiteHost, kCompanionHost}};
+    options.route = gtk::NetworkRoute{site.proxyUri(), TestSite::certificatePem(), {kSiteHost, kCompanionHost, kForeignHost, "down.tavrine.example"}};
     options.extensionDirectory = TAVRINE_TEST_EXTENSION_DIR;
     options.dataDirectory = folder / "data";
     options.cacheDirectory = folder / "cache";

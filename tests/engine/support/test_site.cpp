@@ -16,6 +16,10 @@ TestSite::TestSite() {
         g_main_context_push_thread_default(context_);
         server_ = soup_server_new(nullptr, nullptr);
         soup_server_add_handler(server_, nullptr, handle, this, nullptr);
+        tlsServer_ = soup_server_new(nullptr, nullptr);
+        soup_server_add_handler(tlsServer_, nullptr, handle, this, nullptr);
+        std::string tls = std::string(TAVRINE_TEST_TLS_DIR);
+        certificate_ = g_tls_certificate_new_from_files((tls + "/certificate.pem").c_str(), (tls + "/key.pem").c_str(), nullptr);
         g_autoptr(GError) error = nullptr;
         soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error);
         GSList* uris = soup_server_get_uris(server_);
@@ -25,6 +29,9 @@ TestSite::TestSite() {
         g_main_loop_run(loop_);
         soup_server_disconnect(server_);
         g_object_unref(server_);
+        soup_server_disconnect(tlsServer_);
+        g_object_unref(tlsServer_);
+        g_clear_object(&certificate_);
         g_main_context_pop_thread_default(context_);
     });
     started.wait();
@@ -41,6 +48,47 @@ TestSite::~TestSite() {
 }
 
 std::string TestSite::proxyUri() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+std::string TestSite::certificatePem() {
+    std::ifstream in(std::string(TAVRINE_TEST_TLS_DIR) + "/certificate.pem");
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool TestSite::knows(const std::string& host) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : pages_)
+        if (entry.first.starts_with(host + "/")) return true;
+    return false;
+}
+
+void TestSite::tunnel(SoupServerMessage* message) {
+    GUri* uri = soup_server_message_get_uri(message);
+    std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
+    {
+        std::lock_guard lock(mutex_);
+        ++requests_[host];
+    }
+    GIOStream* stream = soup_server_message_steal_connection(message);
+    if (!knows(host)) {
+        g_io_stream_close(stream, nullptr, nullptr);
+        g_object_unref(stream);
+        return;
+    }
+    static const char kEstablished[] = "HTTP/1.1 200 Connection established\r\n\r\n";
+    g_output_stream_write_all(g_io_stream_get_output_stream(stream), kEstablished, sizeof kEstablished - 1, nullptr,
+                              nullptr, nullptr);
+    // The rest of the connection is TLS with the test certificate, and plain
+    // HTTP inside it, which the second server answers.
+    GIOStream* tls = g_tls_server_connection_new(stream, certificate_, nullptr);
+    g_object_unref(stream);
+    if (!tls) return;
+    g_autoptr(GSocketAddress) local = g_inet_socket_address_new_from_string("127.0.0.1", port_);
+    g_autoptr(GSocketAddress) remote = g_inet_socket_address_new_from_string("127.0.0.1", 0);
+    soup_server_accept_iostream(tlsServer_, tls, local, remote, nullptr);
+    g_object_unref(tls);
+}
 
 void TestSite::page(const std::string& host, const std::string& path, const std::string& body,
                     const std::string& contentType) {
@@ -74,22 +122,22 @@ void TestSite::handle(SoupServer*, SoupServerMessage* message, const char*, GHas
 }
 
 void TestSite::answer(SoupServerMessage* message) {
+    if (g_strcmp0(soup_server_message_get_method(message), "CONNECT") == 0) {
+        tunnel(message);
+        return;
+    }
     GUri* uri = soup_server_message_get_uri(message);
     std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
     std::string path = g_uri_get_path(uri);
     const char* query = g_uri_get_query(uri);
     std::pair<std::string, std::string> found;
-    bool known = false;
     {
         std::lock_guard lock(mutex_);
         ++requests_[host];
-        for (const auto& [key, value] : pages_) {
-            if (key.starts_with(host + "/")) known = true;
-        }
         auto it = pages_.find(host + path);
         if (it != pages_.end()) found = it->second;
     }
-    if (!known) {
+    if (!knows(host)) {
         // An unknown host: the connection ends without an answer.
         GIOStream* stream = soup_server_message_steal_connection(message);
         g_io_stream_close(stream, nullptr, nullptr);
