@@ -174,13 +174,15 @@ FrameInfo GtkWebView::mainFrameInfo() const {
 //
 // WebKitGTK 2.50 does not say whether a navigation is for the main frame or a
 // sub-frame. What is known: a load the app started is the main frame's, a new
-// window has no frame, and the main frame, unlike sub-frames, reports the start
-// of its load (load-changed STARTED, or REDIRECTED) before any content of it
-// arrives. So a page-initiated web navigation is let through first and only
-// put to the app once it is known to be the main frame's: if the app then
-// cancels it, the load is stopped before anything of it is shown. Any other
-// scheme is decided at once as a main-frame navigation, since a sub-frame
-// cannot show such an address anyway.
+// window has no frame, and a main-frame load ends either in the main
+// resource's response (which WebKit marks as the main frame's) or in a
+// provisional failure naming its address, both before anything of it is
+// shown. So a page-initiated web navigation is let through first and put to
+// the app only once it is known to be the main frame's; if the app then
+// cancels it, its response is refused (or its failure swallowed) and nothing
+// of it shows. A sub-frame's first response settles it as a sub-frame's. Any
+// other scheme is decided at once as a main-frame navigation, since a
+// sub-frame cannot show such an address anyway.
 
 gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer data) {
@@ -224,29 +226,39 @@ void GtkWebView::askDelegate(const NavigationAction& action, WebKitPolicyDecisio
     delegate->decidePolicyForNavigationAction(action, oneShot(decision));
 }
 
-void GtkWebView::verifyMainFrame(const std::string& uri) {
+std::optional<NavigationActionPolicy> GtkWebView::verifyMainFrame(const std::string& uri) {
     for (auto it = unverified_.begin(); it != unverified_.end(); ++it) {
         if (it->uri != uri) continue;
         NavigationAction action = std::move(it->action);
         unverified_.erase(it);
         action.targetFrame = FrameInfo{true, {}};
         auto delegate = navigation_.lock();
-        if (!delegate) return;
-        delegate->decidePolicyForNavigationAction(action, [view = view_](NavigationActionPolicy policy) {
-            if (policy == NavigationActionPolicy::cancel) webkit_web_view_stop_loading(view);
-        });
-        return;
+        if (!delegate) return NavigationActionPolicy::allow;
+        // The app decides at once; an answer that has not come by the time
+        // the call returns counts as allow, since the load is under way.
+        auto policy = std::make_shared<NavigationActionPolicy>(NavigationActionPolicy::allow);
+        delegate->decidePolicyForNavigationAction(action, [policy](NavigationActionPolicy p) { *policy = p; });
+        return *policy;
     }
+    return std::nullopt;
 }
 
 void GtkWebView::decideResponse(WebKitPolicyDecision* decision) {
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+    const char* address = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+        if (address && verifyMainFrame(address) == NavigationActionPolicy::cancel) {
+            // WebKit reports the refusal as an interrupted load; the app
+            // cancelled it and hears nothing more of it.
+            refused_ = address;
+            webkit_policy_decision_ignore(decision);
+            return;
+        }
+    } else {
         // The first answer of a let-through navigation that never reached the
         // main frame: it was a sub-frame's, which the app always allows.
-        const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
         for (auto it = unverified_.begin(); it != unverified_.end(); ++it) {
-            if (uri && it->uri == uri) {
+            if (address && it->uri == address) {
                 NavigationAction action = std::move(it->action);
                 unverified_.erase(it);
                 if (auto delegate = navigation_.lock())
@@ -272,14 +284,11 @@ GtkWidget* GtkWebView::onCreate(WebKitWebView*, WebKitNavigationAction* action, 
 
 // --- load outcome
 
-void GtkWebView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<GtkWebView*>(data);
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         self->loadFailed_ = false;
-        [[fallthrough]];
-    case WEBKIT_LOAD_REDIRECTED:
-        if (const char* uri = webkit_web_view_get_uri(view)) self->verifyMainFrame(uri);
         break;
     case WEBKIT_LOAD_FINISHED:
         // WebKit ends a failed load with FINISHED too; the app hears only the failure.
@@ -292,10 +301,18 @@ void GtkWebView::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
     }
 }
 
-gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, char*, GError* error, gpointer data) {
+gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, char* failingUri, GError* error,
+                                  gpointer data) {
     auto* self = static_cast<GtkWebView*>(data);
     self->loadFailed_ = true;
     bool provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
+    // A let-through navigation that fails here was the main frame's; if the
+    // app would have cancelled it, it never happened as far as the app knows.
+    if (provisional && failingUri && self->verifyMainFrame(failingUri) == NavigationActionPolicy::cancel) return TRUE;
+    if (provisional && failingUri && self->refused_ == failingUri) {
+        self->refused_.reset();
+        return TRUE;
+    }
     if (provisional) {
         if (auto delegate = self->navigation_.lock()) delegate->didFailProvisionalNavigation(translateLoadError(error));
     }

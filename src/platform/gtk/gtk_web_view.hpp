@@ -52,7 +52,9 @@ private:
     bool decideNavigation(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void decideResponse(WebKitPolicyDecision* decision);
     void askDelegate(const NavigationAction& action, WebKitPolicyDecision* decision);
-    void verifyMainFrame(const std::string& uri);
+    // Puts a let-through navigation to the app as the main frame's; none when
+    // the address was not waiting.
+    std::optional<NavigationActionPolicy> verifyMainFrame(const std::string& uri);
     FrameInfo mainFrameInfo() const;
 
     WebKitWebView* view_ = nullptr;
@@ -64,6 +66,7 @@ private:
     bool loadFailed_ = false;
     std::optional<std::string> appLoad_;  // the address of a load the app started itself
     std::deque<Unverified> unverified_;
+    std::optional<std::string> refused_;  // a main-frame response the app cancelled
 };
 
 // The frame-independent parts of a navigation request.
