@@ -21,6 +21,8 @@ struct SiteServerOptions {
 class SiteServer {
 public:
     virtual ~SiteServer() = default;
+    // Listening when it returns; null when no certificate could be made or
+    // no loopback port opened. Destroying it closes every connection.
     static std::unique_ptr<SiteServer> start(const SiteServerOptions& options);
 
     // "http://127.0.0.1:PORT", to give to a network session as its proxy.
