@@ -1,20 +1,13 @@
 // The whole app on the real device: start-up, the bridge as the dispatcher
 // sees it, the toast on screen, and a broken installation.
-#include <fstream>
-
 #include "platform/gtk/extension/page_message_wire.hpp"
 #include "support/app_launch.hpp"
 
 namespace tavrine::engine {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST_F(AppTest, StartsOnTheSiteWithTheBridgeAndItsUserAgent) {
-    site.page(kSiteHost, "/app", "<!doctype html><title>start</title>");
+    servePage(kSiteHost, "/app/index.html", "<!doctype html><title>start</title>");
     launch();
     ASSERT_TRUE(pageLoaded("document.title === 'start'"));
     EXPECT_EQ(evaluate("location.href"), "https://app.tavrine.example/app");
@@ -25,9 +18,7 @@ TEST_F(AppTest, StartsOnTheSiteWithTheBridgeAndItsUserAgent) {
 }
 
 TEST_F(AppTest, OnlyTheSitesFramesReachTheDispatcher) {
-    site.page(kSiteHost, "/app", readFile(pagesFolder() / "dispatch.html"));
-    site.folder(kCompanionHost, pagesFolder());
-    site.folder(kForeignHost, pagesFolder());
+    servePage(kSiteHost, "/app/index.html", readFile(pagesFolder() / "dispatch.html"));
     launch();
     // Site main frame on, companion frame off, site main frame on: three
     // accepted messages. The foreign, srcdoc and data: frames posted before
@@ -40,7 +31,7 @@ TEST_F(AppTest, OnlyTheSitesFramesReachTheDispatcher) {
 }
 
 TEST_F(AppTest, AToastShowsOverThePageAndGoesAfterItsTime) {
-    site.page(kSiteHost, "/app", "<!doctype html><body style='background:#fff'><title>start</title>");
+    servePage(kSiteHost, "/app/index.html", "<!doctype html><body style='background:#fff'><title>start</title>");
     launch();
     ASSERT_TRUE(pageLoaded("document.title === 'start'"));
     controller->toast("Файл сохранён: report.pdf");
@@ -55,7 +46,7 @@ TEST_F(AppTest, AToastShowsOverThePageAndGoesAfterItsTime) {
     int height = gtk_widget_get_height(device->rootView->widget());
     EXPECT_NEAR(box.origin.y + box.size.height, height - 24, 1);
     EXPECT_NEAR(box.origin.x + box.size.width / 2, width / 2.0, 1);
-    auto png = std::filesystem::path(TAVRINE_TEST_OUTPUT_DIR) / "toast.png";
+    auto png = outputFolder() / "toast.png";
     EXPECT_TRUE(screenshot(GTK_WIDGET(device->window()->widget()), png));
 
     EXPECT_TRUE(waitFor([&] { return device->rootView->labelWidgets().empty(); }, 5));

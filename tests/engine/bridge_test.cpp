@@ -26,9 +26,7 @@ class BridgeTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        site.folder(kSiteHost, pagesFolder());
-        site.folder(kCompanionHost, pagesFolder());
-        site.folder(kForeignHost, pagesFolder());
+        if (HasFatalFailure()) return;
         device = std::make_unique<gtk::GtkDevice>(deviceOptions());
         WebViewConfiguration configuration;
         configuration.userContentController = std::make_shared<UserContentController>();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "support/desktop.hpp"
+
 // Engine tests run the real toolkit: GTK is started once, on this thread,
 // which is the main thread of every device the tests make.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    tavrine::engine::installRecordingDesktop();
     if (!gtk_init_check()) {
         fprintf(stderr, "engine tests need a display (run them under xvfb-run)\n");
         return 1;

@@ -5,6 +5,7 @@
 
 #include "platform/gtk/gtk_web_view.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/widgets.hpp"
 
 namespace tavrine::engine {
 namespace {
@@ -18,8 +19,7 @@ class ServicesTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        site.folder(kSiteHost, pagesFolder());
-        site.folder(kCompanionHost, pagesFolder());
+        if (HasFatalFailure()) return;
         device = std::make_unique<gtk::GtkDevice>(deviceOptions());
     }
     void TearDown() override {
@@ -142,7 +142,7 @@ TEST_F(ServicesTest, ClearingTheCachesLeavesCookiesAndLocalStorage) {
 }
 
 TEST_F(ServicesTest, TheUrlSessionAnswersOffTheMainThreadAndEndsAtItsTimeOut) {
-    site.page(kSiteHost, "/api/app/ipa", R"({"versionCode": 58})", "application/json");
+    servePage(kSiteHost, "/api/app/ipa", R"({"versionCode": 58})");
     std::thread::id thread;
     UrlSessionResult ok = fetch("https://app.tavrine.example/api/app/ipa", 8, &thread);
     EXPECT_EQ(ok.body, R"({"versionCode": 58})");
@@ -164,21 +164,6 @@ TEST_F(ServicesTest, TheUrlSessionAnswersOffTheMainThreadAndEndsAtItsTimeOut) {
     EXPECT_FALSE(down.body.has_value());
 }
 
-// Finds the button of an alert window by its title.
-GtkWidget* buttonTitled(GtkWidget* root, const std::string& title, std::vector<std::string>* order = nullptr) {
-    GtkWidget* found = nullptr;
-    for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child)) {
-        if (GTK_IS_BUTTON(child)) {
-            const char* label = gtk_button_get_label(GTK_BUTTON(child));
-            if (order) order->push_back(label ? label : "");
-            if (label && title == label && !found) found = child;
-        } else if (GtkWidget* inner = buttonTitled(child, title, order); inner && !found) {
-            found = inner;
-        }
-    }
-    return found;
-}
-
 TEST_F(ServicesTest, AlertsShowTheirButtonsInOrderAndCloseBeforeTheHandlerRuns) {
     std::vector<std::string> tapped;
     Alert alert;
@@ -195,9 +180,8 @@ TEST_F(ServicesTest, AlertsShowTheirButtonsInOrderAndCloseBeforeTheHandlerRuns) 
     device->presenter->presentAlert(alert, true);
     EXPECT_EQ(device->presenter->alertWindow(), shown) << "one alert at a time";
 
-    std::vector<std::string> order;
-    GtkWidget* download = buttonTitled(shown, "Скачать", &order);
-    EXPECT_EQ(order, (std::vector<std::string>{"Скачать", "Позже"}));
+    EXPECT_EQ(buttonTitles(shown), (std::vector<std::string>{"Скачать", "Позже"}));
+    GtkWidget* download = buttonTitled(shown, "Скачать");
     ASSERT_NE(download, nullptr);
     g_signal_emit_by_name(download, "clicked");
     EXPECT_EQ(tapped, std::vector<std::string>{"Скачать"});

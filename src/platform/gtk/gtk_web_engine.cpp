@@ -15,14 +15,17 @@ bool insideSystemPaths(const std::filesystem::path& path) {
     return path.native().starts_with("/usr/");
 }
 
+void trustRoute(WebKitNetworkSession* session, const NetworkRoute& route, GTlsCertificate* certificate) {
+    for (const std::string& host : route.hosts)
+        webkit_network_session_allow_tls_certificate_for_host(session, certificate, host.c_str());
+}
+
 void applyRoute(WebKitNetworkSession* session, const NetworkRoute& route) {
     WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(route.proxyUri.c_str(), nullptr);
     webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
     g_autoptr(GTlsCertificate) certificate = routeCertificate(route);
-    if (!certificate) return;
-    for (const std::string& host : route.hosts)
-        webkit_network_session_allow_tls_certificate_for_host(session, certificate, host.c_str());
+    if (certificate) trustRoute(session, route, certificate);
 }
 
 }  // namespace
@@ -62,7 +65,18 @@ std::shared_ptr<WebView> GtkWebEngine::makeWebView(const WebViewConfiguration& c
         for (const auto& [name, handler] : configuration.userContentController->scriptMessageHandlers)
             handlerNames_.insert(name);
     }
-    return std::make_shared<GtkWebView>(context_, session_, configuration, options_.mockCaptureDevices);
+    GtkWebView::Retrust retrust;
+    if (options_.route) {
+        std::shared_ptr<WebKitNetworkSession> session(WEBKIT_NETWORK_SESSION(g_object_ref(session_)), g_object_unref);
+        retrust = [session, route = *options_.route](const std::string& host, GTlsCertificate* presented) {
+            g_autoptr(GTlsCertificate) trusted = routeCertificate(route);
+            if (!routeAccepts(route, trusted, host, presented)) return false;
+            trustRoute(session.get(), route, trusted);
+            return true;
+        };
+    }
+    return std::make_shared<GtkWebView>(context_, session_, configuration, options_.mockCaptureDevices,
+                                        std::move(retrust));
 }
 
 }  // namespace tavrine::gtk

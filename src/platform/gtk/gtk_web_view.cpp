@@ -74,7 +74,8 @@ std::function<void(NavigationActionPolicy)> oneShot(WebKitPolicyDecision* decisi
 }  // namespace
 
 GtkWebView::GtkWebView(WebKitWebContext* context, WebKitNetworkSession* session,
-                       const WebViewConfiguration& configuration, bool mockCaptureDevices) {
+                       const WebViewConfiguration& configuration, bool mockCaptureDevices, Retrust retrust)
+    : retrust_(std::move(retrust)) {
     g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
     if (configuration.userContentController) {
         for (const UserScript& script : configuration.userContentController->userScripts) {
@@ -98,6 +99,7 @@ GtkWebView::GtkWebView(WebKitWebContext* context, WebKitNetworkSession* session,
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(onPermissionRequest), this);
     g_signal_connect(view_, "user-message-received", G_CALLBACK(onUserMessage), this);
@@ -139,6 +141,15 @@ void GtkWebView::loadRequest(const UrlRequest& request) {
 }
 
 void GtkWebView::reload() {
+    // WebKit reloads the page on screen; before any page has shown there is
+    // none, and its reload would do nothing at all. Loading the address that
+    // failed is what a user who asked to try again expects.
+    if (!committed_ && failedAddress_) {
+        UrlRequest request;
+        request.url = Url::parse(*failedAddress_);
+        loadRequest(request);
+        return;
+    }
     if (const char* uri = webkit_web_view_get_uri(view_)) appLoad_ = uri;
     webkit_web_view_reload(view_);
 }
@@ -290,6 +301,10 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
     case WEBKIT_LOAD_STARTED:
         self->loadFailed_ = false;
         break;
+    case WEBKIT_LOAD_COMMITTED:
+        self->committed_ = true;
+        self->retried_.clear();
+        break;
     case WEBKIT_LOAD_FINISHED:
         // WebKit ends a failed load with FINISHED too; the app hears only the failure.
         if (!self->loadFailed_) {
@@ -314,9 +329,32 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, char* f
         return TRUE;
     }
     if (provisional) {
+        if (failingUri) self->failedAddress_ = failingUri;
         if (auto delegate = self->navigation_.lock()) delegate->didFailProvisionalNavigation(translateLoadError(error));
     }
     // Nothing of WebKit's own error page: the app shows its own alert.
+    return TRUE;
+}
+
+// WebKit's network process can lose a certificate exception: one made while
+// the process of an earlier network session was still shutting down goes to
+// that process and dies with it. A refusal of exactly the certificate the
+// route vouches for is such a loss: the exception is made again and the page
+// loaded again, once; any other refusal is an ordinary failed load.
+gboolean GtkWebView::onTlsErrors(WebKitWebView*, char* failingUri, GTlsCertificate* certificate, GTlsCertificateFlags,
+                                 gpointer data) {
+    auto* self = static_cast<GtkWebView*>(data);
+    auto url = failingUri ? Url::parse(failingUri) : std::nullopt;
+    auto host = url ? url->host() : std::nullopt;
+    if (!self->retrust_ || !host || self->retried_.contains(failingUri) || !self->retrust_(*host, certificate))
+        return FALSE;
+    self->retried_.insert(failingUri);
+    // WebKit still ends this load with FINISHED; it did not finish.
+    self->loadFailed_ = true;
+    std::erase_if(self->unverified_, [&](const Unverified& entry) { return entry.uri == failingUri; });
+    UrlRequest request;
+    request.url = url;
+    self->loadRequest(request);
     return TRUE;
 }
 

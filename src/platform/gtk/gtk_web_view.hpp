@@ -3,8 +3,10 @@
 #include <webkit/webkit.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,8 +19,12 @@ namespace tavrine::gtk {
 // calls; page messages arrive from the web-process extension as user messages.
 class GtkWebView : public WebView {
 public:
+    // Trusts a certificate a host presented once more, when the route it came
+    // by vouches for it; true when it did.
+    using Retrust = std::function<bool(const std::string& host, GTlsCertificate* certificate)>;
+
     GtkWebView(WebKitWebContext* context, WebKitNetworkSession* session, const WebViewConfiguration& configuration,
-               bool mockCaptureDevices);
+               bool mockCaptureDevices, Retrust retrust = nullptr);
     ~GtkWebView() override;
 
     WebKitWebView* widget() const { return view_; }
@@ -45,6 +51,7 @@ private:
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer);
+    static gboolean onTlsErrors(WebKitWebView*, char*, GTlsCertificate*, GTlsCertificateFlags, gpointer);
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
     static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer);
     static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
@@ -64,6 +71,10 @@ private:
     Color background_;
     bool opaque_ = true;
     bool loadFailed_ = false;
+    Retrust retrust_;
+    std::set<std::string> retried_;             // addresses loaded again after a TLS refusal
+    bool committed_ = false;                    // a page has been shown
+    std::optional<std::string> failedAddress_;  // the last main-frame load that failed
     std::optional<std::string> appLoad_;  // the address of a load the app started itself
     std::deque<Unverified> unverified_;
     std::optional<std::string> refused_;  // a main-frame response the app cancelled

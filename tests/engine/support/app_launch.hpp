@@ -1,12 +1,37 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app_delegate.hpp"
 #include "app/web_view_controller.hpp"
+#include "platform/gtk/gtk_web_view.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace tavrine::engine {
+
+// The device's own opener, with a record of what the app asked of it and
+// what the system answered.
+class RecordingOpener : public SystemOpener, public std::enable_shared_from_this<RecordingOpener> {
+public:
+    explicit RecordingOpener(std::shared_ptr<SystemOpener> system) : system_(std::move(system)) {}
+    void openURL(const Url& url, const OpenOptions& options, std::function<void(bool)> completion) override {
+        std::size_t index = requests.size();
+        requests.emplace_back(std::string(url.text()), std::nullopt);
+        system_->openURL(url, options, [self = shared_from_this(), index, completion = std::move(completion)](bool accepted) {
+            self->requests[index].second = accepted;
+            if (completion) completion(accepted);
+        });
+    }
+    // Address and, once the system answered, whether it was accepted.
+    std::vector<std::pair<std::string, std::optional<bool>>> requests;
+
+private:
+    std::shared_ptr<SystemOpener> system_;
+};
 
 // The app launched on the real device, as the desktop starts it.
 class AppTest : public EngineTest {
@@ -21,9 +46,13 @@ protected:
         device.reset();
         EngineTest::TearDown();
     }
-    void launch() {
-        device = std::make_unique<gtk::GtkDevice>(deviceOptions());
-        delegate = std::make_shared<AppDelegate>(device->services());
+    void launch() { launch(deviceOptions()); }
+    void launch(gtk::DeviceOptions options) {
+        device = std::make_unique<gtk::GtkDevice>(std::move(options));
+        Services services = device->services();
+        opener = std::make_shared<RecordingOpener>(services.opener);
+        services.opener = opener;
+        delegate = std::make_shared<AppDelegate>(services);
         delegate->didFinishLaunching();
         auto* root = device->window()->rootViewController();
         controller = dynamic_cast<WebViewController*>(root)->shared_from_this();
@@ -38,8 +67,15 @@ protected:
     bool pageLoaded(const std::string& marker) {
         return waitFor([&] { return evaluate(marker) == JsValue(true); });
     }
+    // The address the web view shows.
+    std::string address() const {
+        const char* uri = webkit_web_view_get_uri(std::static_pointer_cast<gtk::GtkWebView>(controller->webView)->widget());
+        return uri ? uri : "";
+    }
+    GtkWidget* alert() const { return device->presenter->alertWindow(); }
 
     std::unique_ptr<gtk::GtkDevice> device;
+    std::shared_ptr<RecordingOpener> opener;
     std::shared_ptr<AppDelegate> delegate;
     std::shared_ptr<WebViewController> controller;
 };

@@ -1,6 +1,8 @@
 #include "support/engine_fixture.hpp"
 
 #include <chrono>
+#include <fstream>
+#include <vector>
 
 namespace tavrine::engine {
 
@@ -40,19 +42,93 @@ bool screenshot(GtkWidget* widget, const std::filesystem::path& png) {
 
 std::filesystem::path pagesFolder() { return TAVRINE_TEST_PAGES_DIR; }
 
+std::filesystem::path outputFolder() { return TAVRINE_TEST_OUTPUT_DIR; }
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+namespace {
+
+const char* const kServedHosts[] = {kSiteHost, kCompanionHost, kForeignHost};
+
+// One server for the whole test program. WebKit's network process keeps TLS
+// state per host across network sessions, so a second certificate for the
+// same host name, from a server started later in the same process, can be
+// refused; the app itself only ever meets one route per process.
+struct SharedSite {
+    std::filesystem::path root;
+    std::unique_ptr<site::SiteServer> server;
+
+    SharedSite() {
+        char pattern[] = "/tmp/tavrine-engine-site-XXXXXX";
+        root = g_mkdtemp(pattern);
+        std::map<std::string, std::filesystem::path> roots;
+        for (const char* host : kServedHosts) roots[host] = root / host;
+        server = site::SiteServer::start({roots});
+    }
+    ~SharedSite() {
+        server.reset();
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+};
+
+SharedSite& sharedSite() {
+    static SharedSite site;
+    return site;
+}
+
+// The folders of finished tests, removed when the program ends. WebKit's
+// network process outlives a network session for a while and still watches
+// the session's folders; removing them under it crashes that process, and
+// with it the loads of whatever test runs then.
+struct FinishedFolders {
+    std::vector<std::filesystem::path> folders;
+    ~FinishedFolders() {
+        std::error_code error;
+        for (const auto& folder : folders) std::filesystem::remove_all(folder, error);
+    }
+};
+
+FinishedFolders& finishedFolders() {
+    static FinishedFolders finished;
+    return finished;
+}
+
+}  // namespace
+
 void EngineTest::SetUp() {
     char pattern[] = "/tmp/tavrine-engine-XXXXXX";
     folder = g_mkdtemp(pattern);
+    SharedSite& shared = sharedSite();
+    ASSERT_NE(shared.server, nullptr) << "the loopback site server did not start";
+    site = shared.server.get();
+    siteFolder_ = shared.root;
+    // Every test starts from the test pages alone.
+    for (const char* host : kServedHosts) {
+        std::error_code error;
+        std::filesystem::remove_all(siteFolder_ / host, error);
+        std::filesystem::create_directories(siteFolder_ / host);
+        std::filesystem::copy(pagesFolder(), siteFolder_ / host, std::filesystem::copy_options::recursive);
+    }
 }
 
 void EngineTest::TearDown() {
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
+    finishedFolders().folders.push_back(folder);
+}
+
+void EngineTest::servePage(const std::string& host, const std::string& path, const std::string& body) const {
+    auto file = siteFolder_ / host / std::filesystem::path(path).relative_path();
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << body;
 }
 
 gtk::DeviceOptions EngineTest::deviceOptions() const {
     gtk::DeviceOptions options;
-    options.route = gtk::NetworkRoute{site.proxyUri(), TestSite::certificatePem(), {kSiteHost, kCompanionHost, kForeignHost, "down.tavrine.example"}};
+    options.route = gtk::NetworkRoute{site->proxyUri(), site->certificatePem(),
+                                      {kSiteHost, kCompanionHost, kForeignHost, kDownHost}};
     options.extensionDirectory = TAVRINE_TEST_EXTENSION_DIR;
     options.dataDirectory = folder / "data";
     options.cacheDirectory = folder / "cache";

@@ -8,13 +8,15 @@
 #include <string>
 
 #include "platform/gtk/gtk_device.hpp"
-#include "support/test_site.hpp"
+#include "server/site_server.hpp"
 
 namespace tavrine::engine {
 
 inline constexpr const char* kSiteHost = "app.tavrine.example";
 inline constexpr const char* kCompanionHost = "media.tavrine.example";
 inline constexpr const char* kForeignHost = "foreign.example";
+// Inside the site's domain, and served by no one: an unreachable site.
+inline constexpr const char* kDownHost = "down.tavrine.example";
 
 // Runs the main context until the condition holds or the time is up.
 bool waitFor(const std::function<bool()>& condition, double seconds = 30);
@@ -24,17 +26,28 @@ void settle(double seconds);
 bool screenshot(GtkWidget* widget, const std::filesystem::path& png);
 // The folder of the test pages.
 std::filesystem::path pagesFolder();
+// Where tests leave what a person should look at (screenshots).
+std::filesystem::path outputFolder();
+std::string readFile(const std::filesystem::path& path);
 
-// A fresh folder, the test site as the only way out, and device options that
-// keep the app's data inside that folder.
+// A fresh folder, and the loopback site server as the only way out: it serves
+// the site host, the companion host and a foreign host, each from a folder of
+// its own that every test starts as a copy of the test pages. Device options
+// keep the app's data inside the fresh folder.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
     gtk::DeviceOptions deviceOptions() const;
+    // Serves body at https://host/path from now on (path names a file: a
+    // folder's page is "/x/index.html").
+    void servePage(const std::string& host, const std::string& path, const std::string& body) const;
 
-    TestSite site;
     std::filesystem::path folder;
+    site::SiteServer* site = nullptr;
+
+private:
+    std::filesystem::path siteFolder_;
 };
 
 }  // namespace tavrine::engine

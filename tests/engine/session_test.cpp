@@ -1,0 +1,107 @@
+// The session cookie and the update check of the app in the real engine: the
+// cookie travels through WebKit's own store, the manifest through libsoup.
+#include "support/app_launch.hpp"
+#include "support/desktop.hpp"
+#include "support/widgets.hpp"
+
+namespace tavrine::engine {
+namespace {
+
+class SessionTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
+        servePage(kSiteHost, "/app/index.html", "<!doctype html><title>start</title>");
+        forgetLaunchedAddresses();
+    }
+    void go(const std::string& address) { evaluate("location.href = '" + address + "'; true"); }
+    std::optional<Cookie> sessionCookieOn(const std::string& host) {
+        std::optional<std::vector<Cookie>> cookies;
+        device->engine->defaultDataStore()->httpCookieStore()->getAllCookies([&](auto list) { cookies = list; });
+        if (!waitFor([&] { return cookies.has_value(); })) return std::nullopt;
+        for (const auto& cookie : *cookies)
+            if (cookie.name == "anime_session" && cookie.domain == host) return cookie;
+        return std::nullopt;
+    }
+    // The Cookie header a request from the page to the companion host carried.
+    std::string companionReceives() {
+        // A visit of its own each time: the previous visit's page may still show.
+        std::string visit = "?" + std::to_string(++visits_);
+        go("https://app.tavrine.example/companion.html" + visit);
+        std::optional<JsValue> seen;
+        waitFor([&] {
+            seen = evaluate("location.search === '" + visit + "' ? window.companionCookie : null");
+            return seen && seen->is_string();
+        });
+        return seen && seen->is_string() ? seen->get<std::string>() : "";
+    }
+
+private:
+    int visits_ = 0;
+};
+
+TEST_F(SessionTest, TheSitesSessionCookieIsCopiedToTheCompanionHostAndTravelsThere) {
+    launch();
+    ASSERT_TRUE(pageLoaded("document.title === 'start'"));
+    EXPECT_FALSE(sessionCookieOn(kCompanionHost).has_value());
+    EXPECT_EQ(companionReceives(), "");
+
+    // The site sets its session in a response header; the finished load copies it.
+    auto before = std::chrono::system_clock::now();
+    go("https://app.tavrine.example/__test/set-cookie?name=anime_session&value=s3cr3t");
+    ASSERT_TRUE(waitFor([&] { return sessionCookieOn(kCompanionHost).has_value(); }));
+    Cookie copy = *sessionCookieOn(kCompanionHost);
+    EXPECT_EQ(copy.value, "s3cr3t");
+    EXPECT_EQ(copy.path, "/");
+    EXPECT_TRUE(copy.secure);
+    EXPECT_TRUE(copy.httpOnly);
+    ASSERT_TRUE(copy.expires.has_value()) << "the site's cookie lives for the session; the copy for 30 days";
+    auto lifetime = std::chrono::duration_cast<std::chrono::hours>(*copy.expires - before).count();
+    EXPECT_TRUE(lifetime >= 24 * 30 - 1 && lifetime <= 24 * 30) << lifetime << " hours";
+    EXPECT_EQ(companionReceives(), "anime_session=s3cr3t");
+
+    // A new session value from the page's own script, and the page's "sync"
+    // message: the copy in WebKit's store is replaced, not doubled.
+    evaluate("document.cookie = 'anime_session=n3w; Secure; Path=/'; window.Deruzar.syncSession(); true");
+    ASSERT_TRUE(waitFor([&] {
+        auto current = sessionCookieOn(kCompanionHost);
+        return current && current->value == "n3w";
+    }));
+    EXPECT_EQ(companionReceives(), "anime_session=n3w");
+}
+
+TEST_F(SessionTest, ANewerBuildOnTheSiteIsOfferedAndDownloadHandsItsPackageToTheDesktop) {
+    servePage(kSiteHost, "/api/app/ipa", R"({"versionCode": 58, "versionName": "1.1.0", "url": "/files/tavrine-1.1.0.apk"})");
+    launch();
+    // The silent check at start-up: the build here is 57.
+    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    EXPECT_EQ(labelTexts(alert()), (std::vector<std::string>{"Доступно обновление", "Версия 1.1.0. Скачать файл?"}));
+    EXPECT_EQ(buttonTitles(alert()), (std::vector<std::string>{"Скачать", "Позже"}));
+    g_signal_emit_by_name(buttonTitled(alert(), "Позже"), "clicked");
+    EXPECT_EQ(alert(), nullptr);
+    settle(0.5);
+    EXPECT_TRUE(launchedAddresses().empty());
+
+    // The page asks again; this time the user downloads.
+    ASSERT_TRUE(pageLoaded("document.title === 'start'"));
+    evaluate("window.Deruzar.update(); true");
+    ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    g_signal_emit_by_name(buttonTitled(alert(), "Скачать"), "clicked");
+    ASSERT_TRUE(waitFor([&] { return !launchedAddresses().empty(); }, 10));
+    EXPECT_EQ(launchedAddresses(), std::vector<std::string>{"https://app.tavrine.example/files/tavrine-1.1.0.apk"});
+}
+
+TEST_F(SessionTest, AForcedCheckThatFindsThisBuildSaysSoInAToast) {
+    servePage(kSiteHost, "/api/app/ipa", R"({"versionCode": 57, "url": "/files/tavrine-1.0.0.apk"})");
+    launch();
+    ASSERT_TRUE(pageLoaded("document.title === 'start'"));
+    evaluate("window.Deruzar.update(); true");
+    ASSERT_TRUE(waitFor([&] { return !device->rootView->labelWidgets().empty(); }, 10));
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(device->rootView->labelWidgets().front())),
+                 "  Установлена последняя версия  ");
+    EXPECT_EQ(alert(), nullptr);
+}
+
+}  // namespace
+}  // namespace tavrine::engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavrine::engine {
+
+// The desktop the engine tests run on: XDG folders of their own, in which one
+// recording program is the default handler of https, http and "tavrinetest"
+// addresses, and nothing claims any other scheme (tg:// among them). So an
+// address the app hands to the system is really launched by GIO, and lands in
+// a log instead of a browser. Installed once per test program, before GTK and
+// GIO look anything up, and removed at exit.
+void installRecordingDesktop();
+
+// Every address the recording handler was started with, oldest first.
+std::vector<std::string> launchedAddresses();
+// Forgets the addresses launched so far.
+void forgetLaunchedAddresses();
+
+}  // namespace tavrine::engine
