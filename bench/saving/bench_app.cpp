@@ -9,7 +9,7 @@ namespace tavrine::bench {
 BenchApp::BenchApp() {
     delegate = std::make_shared<AppDelegate>(device.services());
     delegate->didFinishLaunching();
-    controller = std::dynamic_pointer_cast<WebViewController>(device.application->windows.front()->rootViewController);
+    controller = std::dynamic_pointer_cast<WebViewController>(device.application->windows.front().lock()->rootViewController);
 }
 
 void BenchApp::post(JsValue body) {

@@ -1,6 +1,7 @@
 #include "app/build_number.hpp"
 
 #include <charconv>
+#include <limits>
 #include <string>
 
 namespace tavrine {
@@ -19,12 +20,14 @@ std::int64_t parseBuildNumber(const std::optional<JsValue>& entry) {
     for (char c : digits) {
         if (c < '0' || c > '9') return kFallback;
     }
-    // Read with the sign attached so that the most negative value fits.
-    std::string signedText = (negative ? "-" : "") + std::string(digits);
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(signedText.data(), signedText.data() + signedText.size(), value);
-    if (error != std::errc() || end != signedText.data() + signedText.size()) return kFallback;
-    return value;
+    std::uint64_t magnitude = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (error != std::errc() || end != digits.data() + digits.size()) return kFallback;
+    // The negative range reaches one further than the positive one.
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (magnitude > kMax + (negative ? 1 : 0)) return kFallback;
+    if (negative) return static_cast<std::int64_t>(0 - magnitude);
+    return static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace tavrine

@@ -23,7 +23,7 @@ protected:
         delegate = std::make_shared<AppDelegate>(device.services());
         delegate->didFinishLaunching();
         controller = std::dynamic_pointer_cast<WebViewController>(
-            device.application->windows.front()->rootViewController);
+            device.application->windows.front().lock()->rootViewController);
     }
 
     sim::SimWebView& web() { return *device.engine->webView; }

@@ -101,7 +101,7 @@ private:
 // the export picker.
 class SimPresenter : public Presenter {
 public:
-    SimPresenter(CallLog& log, SimMainQueue& queue) : log_(log), queue_(queue) {}
+    explicit SimPresenter(CallLog& log) : log_(log) {}
 
     bool isPresenting() const override { return alert.has_value() || picker.has_value(); }
     void presentAlert(Alert alert, bool animated) override;
@@ -121,7 +121,6 @@ public:
 
 private:
     CallLog& log_;
-    SimMainQueue& queue_;
     std::weak_ptr<DocumentPickerDelegate> pickerDelegate_;
 };
 
@@ -180,7 +179,9 @@ public:
     std::shared_ptr<Window> makeWindow(const Rect& frame) override;
 
     Rect screen{{0, 0}, {390, 844}};
-    std::vector<std::shared_ptr<SimWindow>> windows;
+    // Held weakly: the app delegate owns its window, and the window's
+    // controller holds the device's services, which include this object.
+    std::vector<std::weak_ptr<SimWindow>> windows;
 
 private:
     CallLog& log_;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace tavrine::site {
+
+struct SiteServerOptions {
+    // Folder served for each host name, e.g. "app.tavrine.example" -> site/app.
+    std::map<std::string, std::filesystem::path> hostRoots;
+};
+
+// The loopback site: an HTTP proxy on 127.0.0.1 that answers CONNECT for the
+// hosts it serves, terminates TLS there with a certificate made at start for
+// those names, and serves their folders plus a few test endpoints. Hosts it
+// does not serve are refused, as an unreachable site would be. It runs on a
+// thread of its own with its own main context, so it works the same inside
+// the app process (demo launcher, engine tests) and as a standalone program.
+class SiteServer {
+public:
+    virtual ~SiteServer() = default;
+    // Listening when it returns; null when no certificate could be made or
+    // no loopback port opened. Destroying it closes every connection.
+    static std::unique_ptr<SiteServer> start(const SiteServerOptions& options);
+
+    // "http://127.0.0.1:PORT", to give to a network session as its proxy.
+    virtual std::string proxyUri() const = 0;
+    // The certificate (PEM) the served hosts present; trust it for them only.
+    virtual std::string certificatePem() const = 0;
+};
+
+}  // namespace tavrine::site

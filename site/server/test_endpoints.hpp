@@ -1,0 +1,23 @@
+#pragma once
+
+#include <libsoup/soup.h>
+
+#include <string_view>
+
+#include "server/host_table.hpp"
+
+namespace tavrine::site {
+
+// The endpoints below "/__test/" that every served host answers, so tests
+// and the demo can make the site misbehave on purpose:
+//   set-cookie?name=N&value=V[&domain=D]  Set-Cookie "N=V; Path=/; Secure[; Domain=D]" and a short page
+//   echo-cookies                          {"cookie": "<the Cookie header or empty>"}, readable with
+//                                         credentials by pages of every served https host
+//   hang                                  never answered
+//   reset                                 the connection is closed without an answer
+//   status?code=C[&body=B]                status C (200-599) with the text B
+// `name` is the part of the path after "/__test/"; anything else is 404.
+void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHashTable* query,
+                        const HostTable& hosts);
+
+}  // namespace tavrine::site

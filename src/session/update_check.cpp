@@ -1,0 +1,65 @@
+// Asks the site whether a newer build of the app exists and offers its package.
+#include <memory>
+
+#include "app/site_constants.hpp"
+#include "app/web_view_controller.hpp"
+#include "session/manifest.hpp"
+
+namespace tavrine {
+namespace {
+
+constexpr const char* kCheckFailed = "Не удалось проверить обновления";
+constexpr const char* kAlreadyNewest = "Установлена последняя версия";
+constexpr double kManifestTimeoutSeconds = 8;
+
+UrlRequest manifestRequest() {
+    UrlRequest request;
+    request.url = siteURL().appendingPathComponents({"api", "app", "ipa"});
+    request.cachePolicy = CachePolicy::useProtocolCachePolicy;
+    request.timeoutSeconds = kManifestTimeoutSeconds;
+    return request;
+}
+
+// On the main queue: compare with the running build and offer the package.
+void answerCheck(WebViewController& controller, bool force, const UpdateManifest& manifest) {
+    if (!offersNewerBuild(manifest.versionCode, controller.build)) {
+        if (force) controller.toast(kAlreadyNewest);
+        return;
+    }
+    std::shared_ptr<SystemOpener> opener = controller.services().opener;
+    Alert alert;
+    alert.title = "Доступно обновление";
+    alert.message = "Версия " + manifest.versionName + ". Скачать файл?";
+    alert.style = AlertStyle::alert;
+    alert.addAction(
+        {"Скачать", AlertActionStyle::defaultStyle,
+         [opener, package = manifest.packageUrl] { opener->openURL(package, {}, nullptr); }});
+    alert.addAction({"Позже", AlertActionStyle::cancel, nullptr});
+    controller.services().presenter->presentAlert(std::move(alert), true);
+}
+
+}  // namespace
+
+void WebViewController::checkUpdate(bool force) {
+    // A pending check must never keep the screen alive, so the network
+    // completion holds it weakly; it runs off the main thread.
+    std::weak_ptr<WebViewController> weakSelf = weak_from_this();
+    services_.urlSession->dataTask(manifestRequest(), [weakSelf, force](UrlSessionResult result) {
+        if (weakSelf.expired()) return;
+        // The status and the error say nothing the body does not: a usable
+        // manifest counts even on an error page.
+        auto manifest = parseUpdateManifest(result.body, siteURL());
+        if (!manifest && !force) return;
+        auto self = weakSelf.lock();
+        if (!self) return;
+        if (!manifest) {
+            self->toast(kCheckFailed);
+            return;
+        }
+        self->services_.mainQueue->post([self, force, manifest = std::move(*manifest)] {
+            answerCheck(*self, force, manifest);
+        });
+    });
+}
+
+}  // namespace tavrine
