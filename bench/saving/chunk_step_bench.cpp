@@ -4,6 +4,7 @@
 // (or the file) is left out of the timing on both sides.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -67,10 +68,13 @@ void DispatcherChunkStep(benchmark::State& state) {
 
 void BareDecodeAndWrite(benchmark::State& state) {
     tavrine::bench::BenchApp app;  // the same temporary folder as the app's saves
-    const std::string path = (app.device.files->temporaryDirectory() / "bare.bin").string();
+    // A folder of its own for each file, made and removed untimed, as a save's is.
+    const std::string folder = (app.device.files->temporaryDirectory() / "bare").string();
+    const std::string path = folder + "/bench.bin";
     std::vector<std::byte> buffer(tavrine::base64DecodedCapacity(texts().front().size()));
     for (auto _ : state) {
         state.PauseTiming();
+        ::mkdir(folder.c_str(), 0755);
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         state.ResumeTiming();
         for (auto& text : texts()) {
@@ -81,6 +85,7 @@ void BareDecodeAndWrite(benchmark::State& state) {
         state.PauseTiming();
         ::close(fd);
         ::unlink(path.c_str());
+        ::rmdir(folder.c_str());
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * textBytes());
