@@ -58,6 +58,9 @@ TEST_F(Launch, FirstLoadRunsItsStepsInOrder) {
     auto lines = device.log.lines();
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
+    // Last, the silent update check, after the load has been started.
+    EXPECT_EQ(lines.back(), "urlSession.dataTask GET https://app.tavrine.example/api/app/ipa");
+    EXPECT_EQ(lines.size(), expected.size() + 1);
 }
 
 TEST_F(Launch, ConfiguresTheWebViewForTheSite) {

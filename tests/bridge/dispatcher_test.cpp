@@ -130,3 +130,40 @@ TEST_F(Dispatcher, ClearCacheRemovesTheFourCacheTypesOfAllTimeAndNothingElse) {
 
 }  // namespace
 }  // namespace tavrine
+
+namespace tavrine {
+namespace {
+
+class DispatcherRoutes : public Dispatcher {};
+
+TEST_F(DispatcherRoutes, OrientationWithoutTextModeMeansAuto) {
+    for (const JsValue& body : {JsValue{{"t", "orientation"}}, JsValue{{"t", "orientation"}, {"mode", 2}},
+                                JsValue{{"t", "orientation"}, {"mode", nullptr}}}) {
+        AppDelegate::orientationMask = 2;
+        post(body);
+        EXPECT_EQ(AppDelegate::orientationMask, 26u) << body.dump();
+    }
+    post({{"t", "orientation"}, {"mode", "landscape"}});
+    EXPECT_EQ(AppDelegate::orientationMask, 24u);
+}
+
+TEST_F(DispatcherRoutes, InsetsSyncAndUpdateReachTheirOperations) {
+    post({{"t", "insets"}});
+    EXPECT_EQ(web().evaluated.size(), 1u);
+
+    post({{"t", "sync"}});
+    EXPECT_EQ(device.log.count("cookieStore.getAllCookies"), 1u);
+
+    // Two forced checks in a row are two independent requests; a failed forced
+    // check tells the user, which a silent one would not.
+    post({{"t", "update"}});
+    post({{"t", "update"}});
+    ASSERT_EQ(device.urlSession->tasks.size(), 3u) << "the silent start-up check and two forced ones";
+    device.urlSession->respondBody(1, "not a manifest");
+    device.queue->drain();
+    ASSERT_EQ(device.rootView->labels.size(), 1u);
+    EXPECT_EQ(device.rootView->labels.front()->style.text, "  Не удалось проверить обновления  ");
+}
+
+}  // namespace
+}  // namespace tavrine

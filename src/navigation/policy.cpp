@@ -1,0 +1,60 @@
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/web_view_controller.hpp"
+
+namespace tavrine {
+namespace {
+
+// Content that belongs to the page on screen rather than to any site.
+constexpr std::array<std::string_view, 3> kInPageSchemes{"about", "blob", "data"};
+
+bool isInPageScheme(const Url& url) {
+    const std::string scheme = url.scheme().value_or("");
+    for (std::string_view inPage : kInPageSchemes)
+        if (scheme == inPage) return true;
+    return false;
+}
+
+}  // namespace
+
+void WebViewController::decidePolicyForNavigationAction(
+    const NavigationAction& action, std::function<void(NavigationActionPolicy)> decisionHandler) {
+    if (!action.request.url) {
+        decisionHandler(NavigationActionPolicy::cancel);
+        return;
+    }
+    // Embedded players and widgets of other sites stay inside their page.
+    if (action.targetFrame && !action.targetFrame->isMainFrame) {
+        decisionHandler(NavigationActionPolicy::allow);
+        return;
+    }
+    const Url& url = *action.request.url;
+    if (isInPageScheme(url)) {
+        decisionHandler(NavigationActionPolicy::allow);
+        return;
+    }
+    if (!isOurs(url)) {
+        decisionHandler(NavigationActionPolicy::cancel);
+        openExternally(url);
+        return;
+    }
+    // Only started: the navigation does not wait for the cookie copy.
+    syncSession();
+    decisionHandler(NavigationActionPolicy::allow);
+}
+
+std::shared_ptr<WebView> WebViewController::createWebView(const NavigationAction& action) {
+    if (!action.request.url) return nullptr;
+    if (isOurs(*action.request.url)) {
+        // The whole request, so a form that targets a new window keeps its method and body.
+        if (webView) webView->loadRequest(action.request);
+    } else {
+        openExternally(*action.request.url);
+    }
+    // The app has one web view; a page never gets a second window.
+    return nullptr;
+}
+
+}  // namespace tavrine

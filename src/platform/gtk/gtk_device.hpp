@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/gtk/export_chooser.hpp"
+#include "platform/gtk/gtk_main_queue.hpp"
+#include "platform/gtk/gtk_presenter.hpp"
+#include "platform/gtk/gtk_root_view.hpp"
+#include "platform/gtk/gtk_services.hpp"
+#include "platform/gtk/gtk_web_engine.hpp"
+#include "platform/gtk/gtk_window.hpp"
+#include "platform/gtk/network_route.hpp"
+#include "platform/services.hpp"
+
+namespace tavrine::gtk {
+
+struct DeviceOptions {
+    std::optional<NetworkRoute> route;
+    // Empty: the defaults (the extension beside the program; the user's data,
+    // cache and temporary folders under "tavrine").
+    std::filesystem::path extensionDirectory;
+    std::filesystem::path dataDirectory;
+    std::filesystem::path cacheDirectory;
+    std::filesystem::path temporaryDirectory;
+    // Empty: the desktop's save dialog.
+    std::shared_ptr<ExportChooser> exportChooser;
+    bool mockCaptureDevices = false;
+};
+
+// The real device: every platform service on GTK 4, WebKitGTK 6, GIO and
+// libsoup 3. GTK must be initialised first, on the thread that becomes the
+// main thread.
+class GtkDevice {
+public:
+    explicit GtkDevice(DeviceOptions options);
+    ~GtkDevice();
+
+    Services services() const;
+    // The app's window once the app made it.
+    GtkAppWindow* window() const { return application->window().get(); }
+
+    std::shared_ptr<GtkMainQueue> queue;
+    std::shared_ptr<GtkNotificationCenter> notifications;
+    std::shared_ptr<RootView> rootView;
+    std::shared_ptr<GtkApplication> application;
+    std::shared_ptr<GtkPresenter> presenter;
+    std::shared_ptr<GtkScreenChrome> chrome;
+    std::shared_ptr<GtkWebEngine> engine;
+    std::shared_ptr<UrlSession> urlSession;
+    std::shared_ptr<FileSystem> files;
+
+private:
+    DeviceOptions options_;
+};
+
+// The folder "tavrine" under the user's data, cache or temporary folder.
+std::filesystem::path userFolder(const char* base);
+
+}  // namespace tavrine::gtk

@@ -1,0 +1,121 @@
+#include "platform/gtk/gtk_presenter.hpp"
+
+#include <vector>
+
+namespace tavrine::gtk {
+namespace {
+
+struct ButtonAction {
+    GtkPresenter* presenter;
+    std::function<void()> handler;
+    std::function<void()> close;
+};
+
+GtkWidget* textLabel(const std::string& text, const char* cssClass) {
+    GtkWidget* label = gtk_label_new(text.c_str());
+    gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 40);
+    gtk_widget_add_css_class(label, cssClass);
+    return label;
+}
+
+}  // namespace
+
+GtkPresenter::GtkPresenter(std::function<GtkWindow*()> parent, std::shared_ptr<ExportChooser> chooser)
+    : parent_(std::move(parent)), chooser_(std::move(chooser)) {}
+
+void GtkPresenter::presentAlert(Alert alert, bool) {
+    if (isPresenting()) return;
+    GtkWidget* window = gtk_window_new();
+    gtk_window_set_modal(GTK_WINDOW(window), TRUE);
+    gtk_window_set_transient_for(GTK_WINDOW(window), parent_());
+    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    // The alert ends only through one of its buttons, so each handler runs once.
+    gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
+    gtk_window_set_title(GTK_WINDOW(window), alert.title.value_or("").c_str());
+    gtk_widget_add_css_class(window, "tavrine-alert");
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_widget_set_margin_top(box, 18);
+    gtk_widget_set_margin_bottom(box, 18);
+    gtk_widget_set_margin_start(box, 18);
+    gtk_widget_set_margin_end(box, 18);
+    if (alert.title) gtk_box_append(GTK_BOX(box), textLabel(*alert.title, "title-4"));
+    if (alert.message) gtk_box_append(GTK_BOX(box), textLabel(*alert.message, "body"));
+    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    gtk_box_set_homogeneous(GTK_BOX(buttons), TRUE);
+    gtk_widget_set_halign(buttons, GTK_ALIGN_CENTER);
+    for (AlertAction& action : alert.actions) {
+        GtkWidget* button = gtk_button_new_with_label(action.title.c_str());
+        if (action.style == AlertActionStyle::defaultStyle) gtk_widget_add_css_class(button, "suggested-action");
+        if (action.style == AlertActionStyle::destructive) gtk_widget_add_css_class(button, "destructive-action");
+        auto* bound = new ButtonAction{this, std::move(action.handler), {}};
+        g_signal_connect_data(
+            button, "clicked",
+            G_CALLBACK(+[](GtkButton*, gpointer data) {
+                auto* bound = static_cast<ButtonAction*>(data);
+                auto handler = bound->handler;
+                // The alert closes first; its handler runs after that.
+                bound->presenter->closeAlert();
+                if (handler) handler();
+            }),
+            bound, [](gpointer data, GClosure*) { delete static_cast<ButtonAction*>(data); }, GConnectFlags(0));
+        gtk_box_append(GTK_BOX(buttons), button);
+    }
+    gtk_box_append(GTK_BOX(box), buttons);
+    gtk_window_set_child(GTK_WINDOW(window), box);
+    alert_ = window;
+    gtk_window_present(GTK_WINDOW(window));
+}
+
+void GtkPresenter::closeAlert() {
+    if (!alert_) return;
+    GtkWidget* window = alert_;
+    alert_ = nullptr;
+    gtk_window_destroy(GTK_WINDOW(window));
+}
+
+void GtkPresenter::presentExportPicker(const ExportPickerRequest& request,
+                                       std::weak_ptr<DocumentPickerDelegate> delegate, bool) {
+    if (isPresenting() || request.urls.empty()) return;
+    choosing_ = true;
+    std::filesystem::path source = request.urls.front();
+    chooser_->choose(parent_(), source.filename().string(),
+                     [this, source, delegate](std::optional<std::filesystem::path> destination) {
+                         if (!destination) {
+                             finishExport(delegate, std::nullopt);
+                             return;
+                         }
+                         // The export is a copy: the file stays where it was for
+                         // the app to clean up. GIO copies off the main thread.
+                         g_autoptr(GFile) from = g_file_new_for_path(source.c_str());
+                         g_autoptr(GFile) to = g_file_new_for_path(destination->c_str());
+                         struct Copy {
+                             GtkPresenter* presenter;
+                             std::weak_ptr<DocumentPickerDelegate> delegate;
+                             std::filesystem::path destination;
+                         };
+                         g_file_copy_async(
+                             from, to, G_FILE_COPY_OVERWRITE, G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr,
+                             [](GObject* file, GAsyncResult* result, gpointer data) {
+                                 std::unique_ptr<Copy> copy(static_cast<Copy*>(data));
+                                 bool copied = g_file_copy_finish(G_FILE(file), result, nullptr);
+                                 copy->presenter->finishExport(copy->delegate,
+                                                               copied ? std::optional(copy->destination) : std::nullopt);
+                             },
+                             new Copy{this, delegate, *destination});
+                     });
+}
+
+void GtkPresenter::finishExport(std::weak_ptr<DocumentPickerDelegate> delegate,
+                                std::optional<std::filesystem::path> copied) {
+    choosing_ = false;
+    auto target = delegate.lock();
+    if (!target) return;
+    // A copy that failed saved nothing: the user hears of it as of a cancel.
+    if (copied) target->documentPickerDidPickDocuments({*copied});
+    else target->documentPickerWasCancelled();
+}
+
+}  // namespace tavrine::gtk

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/gtk/export_chooser.hpp"
+#include "platform/presenter.hpp"
+
+namespace tavrine::gtk {
+
+// Modal presentation over the app's window: alerts as small modal windows with
+// their buttons in order, the export sheet as a save dialog after which the
+// finished file is copied to the chosen place. One thing at a time.
+class GtkPresenter : public Presenter {
+public:
+    GtkPresenter(std::function<GtkWindow*()> parent, std::shared_ptr<ExportChooser> chooser);
+
+    bool isPresenting() const override { return alert_ != nullptr || choosing_; }
+    void presentAlert(Alert alert, bool animated) override;
+    void presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
+                             bool animated) override;
+
+    // The alert on screen, if any (a GtkWindow).
+    GtkWidget* alertWindow() const { return alert_; }
+
+private:
+    void closeAlert();
+    void finishExport(std::weak_ptr<DocumentPickerDelegate> delegate, std::optional<std::filesystem::path> copied);
+
+    std::function<GtkWindow*()> parent_;
+    std::shared_ptr<ExportChooser> chooser_;
+    GtkWidget* alert_ = nullptr;
+    bool choosing_ = false;
+};
+
+}  // namespace tavrine::gtk

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/web_view.hpp"
+
+namespace tavrine::gtk {
+
+// The one web view, a WebKitWebView. Its signals become the app's delegate
+// calls; page messages arrive from the web-process extension as user messages.
+class GtkWebView : public WebView {
+public:
+    GtkWebView(WebKitWebContext* context, WebKitNetworkSession* session, const WebViewConfiguration& configuration,
+               bool mockCaptureDevices);
+    ~GtkWebView() override;
+
+    WebKitWebView* widget() const { return view_; }
+
+    void setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate) override { navigation_ = std::move(delegate); }
+    void setUIDelegate(std::weak_ptr<UIDelegate> delegate) override { ui_ = std::move(delegate); }
+    void setAllowsBackForwardNavigationGestures(bool allows) override;
+    void setOpaque(bool opaque) override;
+    void setBackgroundColor(const Color& color) override;
+    void setScrollViewBackgroundColor(const Color&) override {}
+    void setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior) override {}
+
+    void loadRequest(const UrlRequest& request) override;
+    void reload() override;
+    void evaluateJavaScript(const std::string& script, std::function<void(ScriptOutcome)> completion) override;
+
+private:
+    struct Unverified {
+        std::string uri;
+        NavigationAction action;
+    };
+
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer);
+    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+    static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer);
+    static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
+
+    bool decideNavigation(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    void decideResponse(WebKitPolicyDecision* decision);
+    void askDelegate(const NavigationAction& action, WebKitPolicyDecision* decision);
+    // Puts a let-through navigation to the app as the main frame's; none when
+    // the address was not waiting.
+    std::optional<NavigationActionPolicy> verifyMainFrame(const std::string& uri);
+    FrameInfo mainFrameInfo() const;
+
+    WebKitWebView* view_ = nullptr;
+    std::weak_ptr<NavigationDelegate> navigation_;
+    std::weak_ptr<UIDelegate> ui_;
+    std::vector<std::pair<std::string, std::weak_ptr<ScriptMessageHandler>>> handlers_;
+    Color background_;
+    bool opaque_ = true;
+    bool loadFailed_ = false;
+    std::optional<std::string> appLoad_;  // the address of a load the app started itself
+    std::deque<Unverified> unverified_;
+    std::optional<std::string> refused_;  // a main-frame response the app cancelled
+};
+
+// The frame-independent parts of a navigation request.
+NavigationAction navigationActionOf(WebKitNavigationAction* action, std::optional<FrameInfo> target);
+// A load failure in the app's error domains: network failures in the network
+// error domain (cancellation -999), WebKit's own refusals in WebKit's domain.
+LoadError translateLoadError(const GError* error);
+// A script's value as the app reads it.
+ScriptOutcome scriptOutcome(JSCValue* value, const GError* error);
+
+}  // namespace tavrine::gtk

@@ -1,0 +1,157 @@
+#include "platform/gtk/gtk_window.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/gtk/gtk_services.hpp"
+
+namespace tavrine::gtk {
+namespace {
+
+// A phone-sized window: the app lays itself out for a phone screen.
+constexpr double kPhoneWidth = 390;
+constexpr double kPhoneHeight = 844;
+
+class RefusingWindowScene : public WindowScene {
+public:
+    RefusingWindowScene(GtkScreenChrome& chrome, std::shared_ptr<MainQueue> queue)
+        : chrome_(chrome), queue_(std::move(queue)) {}
+    // A desktop window cannot be rotated: the system refuses, later, as the
+    // phone's does.
+    void requestGeometryUpdate(OrientationMask, std::function<void()> errorHandler) override {
+        ++chrome_.refusedGeometryRequests;
+        if (errorHandler) queue_->post(std::move(errorHandler));
+    }
+
+private:
+    GtkScreenChrome& chrome_;
+    std::shared_ptr<MainQueue> queue_;
+};
+
+}  // namespace
+
+GtkAppWindow::GtkAppWindow(const Rect& frame, std::shared_ptr<RootView> rootView,
+                           std::shared_ptr<GtkNotificationCenter> notifications)
+    : window_(GTK_WINDOW(gtk_window_new())), rootView_(std::move(rootView)), notifications_(std::move(notifications)) {
+    g_object_ref_sink(window_);
+    gtk_window_set_title(window_, "Tavrine");
+    gtk_window_set_default_size(window_, static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+    gtk_widget_add_css_class(GTK_WIDGET(window_), "tavrine-window");
+    g_signal_connect(window_, "notify::is-active", G_CALLBACK(activeChanged), this);
+    g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
+                         auto* window = static_cast<GtkAppWindow*>(self);
+                         if (window->closed_) window->closed_();
+                         return FALSE;
+                     }), this);
+}
+
+GtkAppWindow::~GtkAppWindow() {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    if (css_) {
+        gtk_style_context_remove_provider_for_display(gtk_widget_get_display(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css_));
+        g_object_unref(css_);
+    }
+    gtk_window_destroy(window_);
+    g_object_unref(window_);
+}
+
+void GtkAppWindow::setBackgroundColor(const Color& c) {
+    char css[160];
+    std::snprintf(css, sizeof css, "window.tavrine-window { background-color: rgba(%d,%d,%d,%.3f); }",
+                  static_cast<int>(c.red * 255 + 0.5), static_cast<int>(c.green * 255 + 0.5),
+                  static_cast<int>(c.blue * 255 + 0.5), c.alpha);
+    if (!css_) {
+        css_ = gtk_css_provider_new();
+        gtk_style_context_add_provider_for_display(gtk_widget_get_display(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css_),
+                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    gtk_css_provider_load_from_data(css_, css, -1);
+}
+
+void GtkAppWindow::setRootViewController(std::shared_ptr<ViewController> controller) {
+    controller_ = std::move(controller);
+    gtk_window_set_child(window_, rootView_->widget());
+    std::weak_ptr<ViewController> weak = controller_;
+    rootView_->setLayoutObserver([weak] {
+        if (auto controller = weak.lock()) controller->viewDidLayoutSubviews();
+    });
+}
+
+void GtkAppWindow::makeKeyAndVisible() {
+    // The controller's view is loaded when the window first shows it.
+    if (controller_) controller_->loadViewIfNeeded();
+    gtk_window_present(window_);
+}
+
+void GtkAppWindow::activeChanged(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<GtkAppWindow*>(data);
+    bool active = gtk_window_is_active(self->window_);
+    if (!active) {
+        self->inBackground_ = self->wasActive_;
+        return;
+    }
+    self->wasActive_ = true;
+    // Coming back to a window the user had left is what a desktop has of a
+    // phone app returning to the foreground.
+    if (self->inBackground_) {
+        self->inBackground_ = false;
+        self->notifications_->post(Notification{notification::kWillEnterForeground, std::nullopt});
+    }
+}
+
+Rect GtkApplication::mainScreenBounds() const {
+    Rect bounds{{0, 0}, {kPhoneWidth, kPhoneHeight}};
+    GdkDisplay* display = gdk_display_get_default();
+    GListModel* monitors = display ? gdk_display_get_monitors(display) : nullptr;
+    if (monitors && g_list_model_get_n_items(monitors) > 0) {
+        g_autoptr(GdkMonitor) monitor = GDK_MONITOR(g_list_model_get_item(monitors, 0));
+        GdkRectangle geometry;
+        gdk_monitor_get_geometry(monitor, &geometry);
+        bounds.size.width = std::min<double>(kPhoneWidth, geometry.width);
+        bounds.size.height = std::min<double>(kPhoneHeight, geometry.height);
+    }
+    return bounds;
+}
+
+std::shared_ptr<Window> GtkApplication::makeWindow(const Rect& frame) {
+    window_ = std::make_shared<GtkAppWindow>(frame, rootView_, notifications_);
+    return window_;
+}
+
+void GtkScreenChrome::setNeedsStatusBarAppearanceUpdate() {
+    GtkAppWindow* window = window_();
+    ViewController* controller = window ? window->rootViewController() : nullptr;
+    if (!controller) return;
+    statusBarStyle = controller->preferredStatusBarStyle();
+    bool hidden = controller->prefersStatusBarHidden();
+    if (hidden == statusBarHidden) return;
+    statusBarHidden = hidden;
+    if (hidden) gtk_window_fullscreen(window->widget());
+    else gtk_window_unfullscreen(window->widget());
+}
+
+void GtkScreenChrome::setNeedsUpdateOfHomeIndicatorAutoHidden() {
+    ++homeIndicatorUpdates;
+    GtkAppWindow* window = window_();
+    if (ViewController* controller = window ? window->rootViewController() : nullptr)
+        homeIndicatorHidden = controller->prefersHomeIndicatorAutoHidden();
+}
+
+void GtkScreenChrome::setNeedsUpdateOfSupportedInterfaceOrientations() {
+    GtkAppWindow* window = window_();
+    if (ViewController* controller = window ? window->rootViewController() : nullptr)
+        orientations = controller->supportedInterfaceOrientations();
+}
+
+std::shared_ptr<WindowScene> GtkScreenChrome::windowSceneOfView() const {
+    if (!window_()) return nullptr;
+    return std::make_shared<RefusingWindowScene>(const_cast<GtkScreenChrome&>(*this), queue_);
+}
+
+std::vector<std::shared_ptr<WindowScene>> GtkScreenChrome::connectedWindowScenes() const {
+    auto scene = windowSceneOfView();
+    if (!scene) return {};
+    return {scene};
+}
+
+}  // namespace tavrine::gtk

@@ -1,0 +1,262 @@
+// The device's services against the real engine and network stack: cookies
+// and website data, the URL session, alerts and the export sheet.
+#include <fstream>
+#include <thread>
+
+#include "platform/gtk/gtk_web_view.hpp"
+#include "support/engine_fixture.hpp"
+
+namespace tavrine::engine {
+namespace {
+
+struct Recorder : ScriptMessageHandler {
+    void didReceiveScriptMessage(const ScriptMessage& message) override { bodies.push_back(message.body); }
+    std::vector<JsValue> bodies;
+};
+
+class ServicesTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        site.folder(kSiteHost, pagesFolder());
+        site.folder(kCompanionHost, pagesFolder());
+        device = std::make_unique<gtk::GtkDevice>(deviceOptions());
+    }
+    void TearDown() override {
+        if (window) gtk_window_destroy(GTK_WINDOW(window));
+        view.reset();
+        device.reset();
+        EngineTest::TearDown();
+    }
+    void openWebView() {
+        WebViewConfiguration configuration;
+        configuration.userContentController = std::make_shared<UserContentController>();
+        configuration.userContentController->addScriptMessageHandler(recorder, "anime");
+        view = std::static_pointer_cast<gtk::GtkWebView>(device->engine->makeWebView(configuration));
+        window = gtk_window_new();
+        gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view->widget()));
+        gtk_window_present(GTK_WINDOW(window));
+    }
+    // Loads a page that posts one message, and returns it.
+    JsValue pageSays(const std::string& url) {
+        recorder->bodies.clear();
+        UrlRequest request;
+        request.url = Url::parse(url);
+        view->loadRequest(request);
+        EXPECT_TRUE(waitFor([&] { return !recorder->bodies.empty(); })) << url;
+        return recorder->bodies.empty() ? JsValue() : recorder->bodies.front();
+    }
+    std::vector<Cookie> allCookies() {
+        std::optional<std::vector<Cookie>> cookies;
+        device->engine->defaultDataStore()->httpCookieStore()->getAllCookies([&](auto list) { cookies = list; });
+        EXPECT_TRUE(waitFor([&] { return cookies.has_value(); }));
+        return cookies.value_or(std::vector<Cookie>{});
+    }
+    std::optional<Cookie> cookieOn(const std::string& host) {
+        for (const auto& cookie : allCookies())
+            if (cookie.name == "anime_session" && cookie.domain.find(host) != std::string::npos) return cookie;
+        return std::nullopt;
+    }
+    UrlSessionResult fetch(const std::string& url, double timeout, std::thread::id* thread = nullptr) {
+        UrlRequest request;
+        request.url = Url::parse(url);
+        request.timeoutSeconds = timeout;
+        std::mutex mutex;
+        std::optional<UrlSessionResult> result;
+        device->urlSession->dataTask(request, [&](UrlSessionResult r) {
+            std::lock_guard lock(mutex);
+            if (thread) *thread = std::this_thread::get_id();
+            result = std::move(r);
+        });
+        EXPECT_TRUE(waitFor([&] {
+            std::lock_guard lock(mutex);
+            return result.has_value();
+        }, timeout + 10));
+        std::lock_guard lock(mutex);
+        return result.value_or(UrlSessionResult{});
+    }
+
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::unique_ptr<gtk::GtkDevice> device;
+    std::shared_ptr<gtk::GtkWebView> view;
+    GtkWidget* window = nullptr;
+};
+
+TEST_F(ServicesTest, ACookieStoredForTheCompanionHostTravelsWithItsRequests) {
+    openWebView();
+    pageSays("https://app.tavrine.example/storage.html");
+    UrlRequest setter;
+    setter.url = Url::parse("https://app.tavrine.example/__test/set-cookie?name=anime_session&value=s3cr3t");
+    view->loadRequest(setter);
+    ASSERT_TRUE(waitFor([&] { return cookieOn(kSiteHost).has_value(); }));
+    Cookie source = *cookieOn(kSiteHost);
+    EXPECT_EQ(source.value, "s3cr3t");
+    EXPECT_FALSE(source.expires.has_value()) << "the site's cookie lives for the session";
+
+    Cookie copy{"anime_session", source.value, kCompanionHost, "/",
+                std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now() + std::chrono::hours(24 * 30)),
+                true, true};
+    bool stored = false;
+    device->engine->defaultDataStore()->httpCookieStore()->setCookie(copy, [&] { stored = true; });
+    ASSERT_TRUE(waitFor([&] { return stored; }));
+    auto kept = cookieOn(kCompanionHost);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->value, "s3cr3t");
+    EXPECT_EQ(kept->expires, copy.expires);
+    EXPECT_TRUE(kept->secure);
+    EXPECT_TRUE(kept->httpOnly);
+
+    JsValue echoed = pageSays("https://app.tavrine.example/cookies.html");
+    EXPECT_NE(echoed.value("companionCookie", "").find("anime_session=s3cr3t"), std::string::npos) << echoed;
+}
+
+TEST_F(ServicesTest, ClearingTheCachesLeavesCookiesAndLocalStorage) {
+    openWebView();
+    pageSays("https://app.tavrine.example/storage.html");
+    UrlRequest setter;
+    setter.url = Url::parse("https://app.tavrine.example/__test/set-cookie?name=kept&value=1");
+    view->loadRequest(setter);
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& cookie : allCookies())
+            if (cookie.name == "kept") return true;
+        return false;
+    }));
+    EXPECT_EQ(pageSays("https://app.tavrine.example/storage.html?write")["stored"], "yes");
+    bool cleared = false;
+    device->engine->defaultDataStore()->removeDataOfTypes(
+        {WebsiteDataType::diskCache, WebsiteDataType::memoryCache, WebsiteDataType::offlineWebApplicationCache,
+         WebsiteDataType::fetchCache},
+        TimePoint{}, [&] { cleared = true; });
+    ASSERT_TRUE(waitFor([&] { return cleared; }));
+    JsValue after = pageSays("https://app.tavrine.example/storage.html");
+    EXPECT_EQ(after["stored"], "yes");
+    EXPECT_EQ(after["cookie"], "kept=1");
+
+    cleared = false;
+    device->engine->defaultDataStore()->removeDataOfTypes({WebsiteDataType::localStorage, WebsiteDataType::cookies},
+                                                           TimePoint{}, [&] { cleared = true; });
+    ASSERT_TRUE(waitFor([&] { return cleared; }));
+    JsValue gone = pageSays("https://app.tavrine.example/storage.html");
+    EXPECT_TRUE(gone["stored"].is_null()) << "the other types are mapped too";
+    EXPECT_EQ(gone["cookie"], "");
+}
+
+TEST_F(ServicesTest, TheUrlSessionAnswersOffTheMainThreadAndEndsAtItsTimeOut) {
+    site.page(kSiteHost, "/api/app/ipa", R"({"versionCode": 58})", "application/json");
+    std::thread::id thread;
+    UrlSessionResult ok = fetch("https://app.tavrine.example/api/app/ipa", 8, &thread);
+    EXPECT_EQ(ok.body, R"({"versionCode": 58})");
+    EXPECT_EQ(ok.statusCode, 200);
+    EXPECT_FALSE(ok.error.has_value());
+    EXPECT_TRUE(device->queue->isMainThread()) << "the test runs on the main thread";
+    EXPECT_NE(thread, std::this_thread::get_id()) << "completions come off the main thread";
+
+    auto started = std::chrono::steady_clock::now();
+    UrlSessionResult hung = fetch("https://app.tavrine.example/__test/hang", 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    ASSERT_TRUE(hung.error.has_value());
+    EXPECT_EQ(*hung.error, (LoadError{kNetworkErrorDomain, kTimedOutErrorCode}));
+    EXPECT_FALSE(hung.body.has_value());
+
+    UrlSessionResult down = fetch("https://down.tavrine.example/api/app/ipa", 8);
+    ASSERT_TRUE(down.error.has_value());
+    EXPECT_EQ(down.error->domain, kNetworkErrorDomain);
+    EXPECT_FALSE(down.body.has_value());
+}
+
+// Finds the button of an alert window by its title.
+GtkWidget* buttonTitled(GtkWidget* root, const std::string& title, std::vector<std::string>* order = nullptr) {
+    GtkWidget* found = nullptr;
+    for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_BUTTON(child)) {
+            const char* label = gtk_button_get_label(GTK_BUTTON(child));
+            if (order) order->push_back(label ? label : "");
+            if (label && title == label && !found) found = child;
+        } else if (GtkWidget* inner = buttonTitled(child, title, order); inner && !found) {
+            found = inner;
+        }
+    }
+    return found;
+}
+
+TEST_F(ServicesTest, AlertsShowTheirButtonsInOrderAndCloseBeforeTheHandlerRuns) {
+    std::vector<std::string> tapped;
+    Alert alert;
+    alert.title = "Доступно обновление";
+    alert.message = "Версия 2.0. Скачать файл?";
+    alert.addAction({"Скачать", AlertActionStyle::defaultStyle, [&] {
+                         tapped.push_back(device->presenter->isPresenting() ? "still open" : "Скачать");
+                     }});
+    alert.addAction({"Позже", AlertActionStyle::cancel, [&] { tapped.push_back("Позже"); }});
+    device->presenter->presentAlert(alert, true);
+    GtkWidget* shown = device->presenter->alertWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(device->presenter->isPresenting());
+    device->presenter->presentAlert(alert, true);
+    EXPECT_EQ(device->presenter->alertWindow(), shown) << "one alert at a time";
+
+    std::vector<std::string> order;
+    GtkWidget* download = buttonTitled(shown, "Скачать", &order);
+    EXPECT_EQ(order, (std::vector<std::string>{"Скачать", "Позже"}));
+    ASSERT_NE(download, nullptr);
+    g_signal_emit_by_name(download, "clicked");
+    EXPECT_EQ(tapped, std::vector<std::string>{"Скачать"});
+    EXPECT_FALSE(device->presenter->isPresenting());
+}
+
+class PickFolder : public gtk::ExportChooser {
+public:
+    explicit PickFolder(std::optional<std::filesystem::path> folder) : folder_(std::move(folder)) {}
+    void choose(GtkWindow*, const std::string& name,
+                std::function<void(std::optional<std::filesystem::path>)> done) override {
+        offered.push_back(name);
+        auto answer = folder_ ? std::optional(*folder_ / name) : std::nullopt;
+        g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        }, new std::function<void()>([done, answer] { done(answer); }),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    }
+    std::vector<std::string> offered;
+
+private:
+    std::optional<std::filesystem::path> folder_;
+};
+
+struct PickerDelegate : DocumentPickerDelegate {
+    void documentPickerDidPickDocuments(const std::vector<std::filesystem::path>& urls) override { picked = urls; }
+    void documentPickerWasCancelled() override { cancelled = true; }
+    std::optional<std::vector<std::filesystem::path>> picked;
+    bool cancelled = false;
+};
+
+TEST_F(ServicesTest, TheExportSheetCopiesTheFileWhereTheUserChose) {
+    for (bool pick : {true, false}) {
+        auto destination = folder / "chosen";
+        std::filesystem::create_directories(destination);
+        auto options = deviceOptions();
+        auto chooser = std::make_shared<PickFolder>(pick ? std::optional(destination) : std::nullopt);
+        options.exportChooser = chooser;
+        device = std::make_unique<gtk::GtkDevice>(options);
+        auto source = folder / "tmp" / "save" / "a_b_c_.txt";
+        std::filesystem::create_directories(source.parent_path());
+        std::ofstream(source) << "payload";
+        auto delegate = std::make_shared<PickerDelegate>();
+        device->presenter->presentExportPicker(ExportPickerRequest{{source}, true}, delegate, true);
+        EXPECT_TRUE(device->presenter->isPresenting());
+        ASSERT_TRUE(waitFor([&] { return delegate->picked || delegate->cancelled; }));
+        EXPECT_EQ(chooser->offered, std::vector<std::string>{"a_b_c_.txt"});
+        EXPECT_FALSE(device->presenter->isPresenting());
+        EXPECT_TRUE(std::filesystem::exists(source)) << "the export is a copy";
+        if (pick) {
+            ASSERT_TRUE(delegate->picked);
+            std::ifstream copied(destination / "a_b_c_.txt");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "payload");
+        } else {
+            EXPECT_TRUE(delegate->cancelled);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavrine::engine
