@@ -64,14 +64,7 @@ std::string publicNameLink(const std::vector<std::string>& segments,
         link += enc(segments[1]);
     }
     for (std::string_view key : kStartParameterKeys) {
-        // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict
-        // overlap for a literal plus a temporary string here.
-        if (auto value = valueOf(items, key)) {
-            link += '&';
-            link += key;
-            link += '=';
-            link += enc(*value);
-        }
+        if (auto value = valueOf(items, key)) link += "&" + std::string(key) + "=" + enc(*value);
     }
     return link;
 }
