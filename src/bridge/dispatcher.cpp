@@ -48,9 +48,10 @@ constexpr std::array<MessageType, 9> kMessageTypes{{
      }},
     {"chunk",
      [](WebViewController& c, const JsValue& body) {
-         auto id = readText(body, "id");
+         // Read in place: a chunk's text is large and is only read once.
+         const std::string* id = textIn(body, "id");
          if (!id) return;
-         auto data = readText(body, "data");
+         const std::string* data = textIn(body, "data");
          if (!data) return;
          c.saveChunk(*id, *data);
      }},

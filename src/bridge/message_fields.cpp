@@ -11,10 +11,16 @@ const JsValue* field(const JsValue& body, std::string_view key) {
 
 }  // namespace
 
-std::optional<std::string> readText(const JsValue& body, std::string_view key) {
+const std::string* textIn(const JsValue& body, std::string_view key) {
     const JsValue* value = field(body, key);
-    if (!value || !value->is_string()) return std::nullopt;
-    return value->get<std::string>();
+    if (!value || !value->is_string()) return nullptr;
+    return &value->get_ref<const std::string&>();
+}
+
+std::optional<std::string> readText(const JsValue& body, std::string_view key) {
+    const std::string* text = textIn(body, key);
+    if (!text) return std::nullopt;
+    return *text;
 }
 
 std::optional<bool> readBoolean(const JsValue& body, std::string_view key) {

@@ -12,6 +12,9 @@ namespace tavrine {
 // is text; a Boolean field when it is a Boolean, with the numbers 0 and 1 read
 // as false and true. Anything else counts as missing.
 std::optional<std::string> readText(const JsValue& body, std::string_view key);
+// The same text field read in place, for large fields that need no copy: null
+// when it counts as missing. Valid as long as the body.
+const std::string* textIn(const JsValue& body, std::string_view key);
 std::optional<bool> readBoolean(const JsValue& body, std::string_view key);
 
 }  // namespace tavrine

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "saving/save_failed_script.hpp"
+
+namespace tavrine {
+namespace {
+
+TEST(SaveFailedScript, PutsAnIdOfLettersAndDigitsInUnchanged) {
+    for (std::string id : {"s0k3j5h2l1699999999999", "", "ABCxyz019"})
+        EXPECT_EQ(saveFailedScript(id), "window.__animeSaveFailed && window.__animeSaveFailed('" + id + "')");
+}
+
+TEST(SaveFailedScript, EscapesWhatCouldEndTheStringOrTheLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a'b", "a\\'b"},
+        {"a\\b", "a\\\\b"},
+        {"\\'", "\\\\\\'"},
+        {"a\nb\rc", "a\\x0Ab\\x0Dc"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\t\x1f\x7f", "\\x09\\x1F\\x7F"},
+        {"a\u2028b\u2029", "a\\u2028b\\u2029"},
+        {"\xff\xc3", "\\uFFFD\\uFFFD"},
+        {"\"<>/ !-", "\"<>/ !-"},
+        {"Файл\u202E", "Файл\u202E"},
+    };
+    for (const auto& [id, body] : cases)
+        EXPECT_EQ(saveFailedScript(id), "window.__animeSaveFailed && window.__animeSaveFailed('" + body + "')") << id;
+}
+
+}  // namespace
+}  // namespace tavrine
