@@ -86,6 +86,8 @@ FlowFailure saveWithToast(DemoApp& app) {
         return "the exported file " + exported.string() + " is missing or not 5 MiB";
     if (auto failed = shoot(app, "3-save-toast")) return failed;
     if (!toastText(app)) return "the toast was gone before the screenshot was taken";
+    // The next screenshots show their own flow, not this toast fading out.
+    if (!runUntil([&] { return !toastText(app); }, kPatience)) return "the toast never went away";
     return std::nullopt;
 }
 
