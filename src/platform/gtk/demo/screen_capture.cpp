@@ -43,6 +43,11 @@ bool captureScreen(const std::filesystem::path& png) {
         }
     }
     XDestroyImage(image);
+    // One colour over the whole screen means nothing was drawn yet (or the
+    // capture missed what GL drew): that is no picture of the app.
+    bool drawn = false;
+    for (std::size_t i = 3; i < rgb.size() && !drawn; ++i) drawn = rgb[i] != rgb[i % 3];
+    if (!drawn) return false;
     g_autoptr(GBytes) bytes = g_bytes_new(rgb.data(), rgb.size());
     g_autoptr(GdkTexture) texture = gdk_memory_texture_new(width, height, GDK_MEMORY_R8G8B8, bytes, width * 3);
     return gdk_texture_save_to_png(texture, png.c_str());
