@@ -22,10 +22,13 @@ for file in bin/tavrine bin/tavrine-demo lib/tavrine/libtavrine-page-messages.so
             share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg; do
   [[ -e $prefix/$file ]] || fail "the installation has no $file"
 done
-# A program that carried a path of the build tree would lean on it.
+# A program whose code or data carried a path of the build tree would lean on
+# it (debugging information names it too, harmlessly: it is stripped first).
 for program in "$prefix"/bin/* "$prefix"/lib/tavrine/*; do
-  ! grep -qF "$build" "$program" || fail "$program names the build tree $build"
+  objcopy --strip-debug "$program" "$work/stripped"
+  ! grep -qF "$build" "$work/stripped" || fail "$program names the build tree $build"
 done
+rm -f "$work/stripped"
 
 desktop-file-validate "$prefix"/share/applications/*.desktop || fail "a desktop file is not valid"
 for desktop in "$prefix"/share/applications/*.desktop; do

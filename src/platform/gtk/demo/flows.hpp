@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/web_view_controller.hpp"
 #include "platform/gtk/demo/page.hpp"
 #include "platform/gtk/gtk_device.hpp"
 
@@ -14,7 +13,6 @@ namespace tavrine::demo {
 // The launched app as the flows see it.
 struct DemoApp {
     gtk::GtkDevice& device;
-    WebViewController& controller;
     Page page;
     std::filesystem::path screenshots;
     std::filesystem::path exports;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app_delegate.hpp"
+#include "app/web_view_controller.hpp"
 #include "platform/gtk/demo/flows.hpp"
 #include "platform/gtk/demo/folder_export_chooser.hpp"
 #include "platform/gtk/demo/screen_capture.hpp"
@@ -51,7 +52,12 @@ int runWalkthrough(gtk::DeviceOptions options, const std::filesystem::path& fold
     options.cacheDirectory = profile / "cache";
     options.temporaryDirectory = profile / "tmp";
     auto exports = folder / "exports";
-    std::filesystem::create_directories(exports);
+    std::error_code error;
+    std::filesystem::create_directories(exports, error);
+    if (error) {
+        std::fprintf(stderr, "tavrine-demo: cannot make %s: %s\n", exports.c_str(), error.message().c_str());
+        return 1;
+    }
     options.exportChooser = std::make_shared<FolderExportChooser>(exports);
 
     int status;
@@ -60,11 +66,10 @@ int runWalkthrough(gtk::DeviceOptions options, const std::filesystem::path& fold
         auto delegate = std::make_shared<AppDelegate>(device.services());
         delegate->didFinishLaunching();
         auto* controller = dynamic_cast<WebViewController*>(device.window()->rootViewController());
-        DemoApp app{device, *controller, Page(controller->webView), folder, exports};
+        DemoApp app{device, Page(controller->webView), folder, exports};
         status = runFlows(app);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(profile, ignored);
+    std::filesystem::remove_all(profile, error);
     return status;
 }
 
