@@ -14,3 +14,6 @@ ctest --preset release -j "$jobs"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# A short fuzzing pass over every target (longer runs: scripts/fuzz.sh, FUZZING.md).
+bash scripts/fuzz.sh 20

@@ -18,6 +18,13 @@ std::string decode(urls::pct_string_view encoded) {
     return out;
 }
 
+// A piece of an already-validated query: its escapes are whole, since "&"
+// and "=" never occur inside one.
+std::string decodePiece(std::string_view piece) {
+    auto encoded = urls::make_pct_string_view(piece);
+    return encoded ? decode(*encoded) : std::string(piece);
+}
+
 }  // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
@@ -74,12 +81,21 @@ std::vector<std::string> Url::pathSegments() const {
 }
 
 std::vector<QueryItem> Url::queryItems() const {
+    // Split by hand rather than with Boost.URL's params view: in 1.81 its
+    // iterator reads past the buffer for an empty query before a fragment
+    // ("?#x"), which any page can put in a link.
     std::vector<QueryItem> items;
-    if (!url_.has_query()) return items;
-    for (auto param : static_cast<const urls::url_view_base&>(url_).encoded_params()) {
-        QueryItem item{decode(param.key), std::nullopt};
-        if (param.has_value) item.value = decode(param.value);
+    if (!url_.has_query() || url_.encoded_query().empty()) return items;
+    std::string_view query = url_.encoded_query();
+    while (true) {
+        auto amp = query.find('&');
+        std::string_view piece = query.substr(0, amp);
+        auto eq = piece.find('=');
+        QueryItem item{decodePiece(piece.substr(0, eq)), std::nullopt};
+        if (eq != std::string_view::npos) item.value = decodePiece(piece.substr(eq + 1));
         items.push_back(std::move(item));
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
     }
     return items;
 }

@@ -54,3 +54,20 @@ TEST(Url, PercentEncodesOutsideTheAllowedSetWithUpperCaseHex) {
 
 }  // namespace
 }  // namespace tavrine
+
+namespace tavrine {
+namespace {
+
+// Found by fuzzing: an empty query right before a fragment.
+TEST(Url, EmptyQueryBeforeAFragmentHasNoItems) {
+    for (const char* text : {"http://T.ME/a?#x", "http://T.ME/quill://T.Mt?#mode=mrt", "https://t.me/?"}) {
+        auto url = Url::parse(text);
+        ASSERT_TRUE(url) << text;
+        EXPECT_TRUE(url->queryItems().empty()) << text;
+    }
+    EXPECT_EQ(Url::parse("https://t.me/x?a&&b=1#f")->queryItems(),
+              (std::vector<QueryItem>{{"a", std::nullopt}, {"", std::nullopt}, {"b", "1"}}));
+}
+
+}  // namespace
+}  // namespace tavrine
