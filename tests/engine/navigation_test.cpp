@@ -105,6 +105,10 @@ TEST_F(NavigationTest, AnUnreachableSiteShowsTheOfflineAlertAtEveryFailedRetryAn
         ASSERT_TRUE(waitFor([&] { return alert() != nullptr; })) << "retry " << retry;
         EXPECT_EQ(labelTexts(alert()), std::vector<std::string>{"Нет связи с сервером"});
         EXPECT_EQ(buttonTitles(alert()), std::vector<std::string>{"Повторить"});
+        if (retry == 0) {
+            settle(0.3);
+            EXPECT_TRUE(screenshot(alert(), outputFolder() / "offline-alert.png"));
+        }
         g_signal_emit_by_name(buttonTitled(alert(), "Повторить"), "clicked");
         EXPECT_EQ(alert(), nullptr);
     }

@@ -5,6 +5,7 @@
 
 #include "platform/gtk/gtk_web_view.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/pick_folder.hpp"
 #include "support/widgets.hpp"
 
 namespace tavrine::engine {
@@ -187,25 +188,6 @@ TEST_F(ServicesTest, AlertsShowTheirButtonsInOrderAndCloseBeforeTheHandlerRuns) 
     EXPECT_EQ(tapped, std::vector<std::string>{"Скачать"});
     EXPECT_FALSE(device->presenter->isPresenting());
 }
-
-class PickFolder : public gtk::ExportChooser {
-public:
-    explicit PickFolder(std::optional<std::filesystem::path> folder) : folder_(std::move(folder)) {}
-    void choose(GtkWindow*, const std::string& name,
-                std::function<void(std::optional<std::filesystem::path>)> done) override {
-        offered.push_back(name);
-        auto answer = folder_ ? std::optional(*folder_ / name) : std::nullopt;
-        g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        }, new std::function<void()>([done, answer] { done(answer); }),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    }
-    std::vector<std::string> offered;
-
-private:
-    std::optional<std::filesystem::path> folder_;
-};
 
 struct PickerDelegate : DocumentPickerDelegate {
     void documentPickerDidPickDocuments(const std::vector<std::filesystem::path>& urls) override { picked = urls; }
