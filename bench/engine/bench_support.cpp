@@ -115,11 +115,29 @@ std::string processName(pid_t pid) {
     return comm;
 }
 
-double cpuSeconds(pid_t pid) {
-    auto fields = statFields(pid);
-    // utime and stime are fields 14 and 15 of stat, 12 and 13 after the name.
-    if (fields.size() < 13) return 0;
-    return static_cast<double>(std::stoll(fields[11]) + std::stoll(fields[12])) / sysconf(_SC_CLK_TCK);
+std::map<pid_t, ThreadCpu> threadCpu(pid_t pid) {
+    std::map<pid_t, ThreadCpu> threads;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        // The first field of schedstat is the time spent on a CPU, in nanoseconds.
+        std::istringstream stat(readText(task.path() / "schedstat"));
+        double nanoseconds = 0;
+        stat >> nanoseconds;
+        std::string name = readText(task.path() / "comm");
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        threads[std::stoi(task.path().filename())] = ThreadCpu{name, nanoseconds / 1e9};
+    }
+    return threads;
+}
+
+std::map<std::string, double> cpuSpentByThread(const std::map<pid_t, ThreadCpu>& before,
+                                               const std::map<pid_t, ThreadCpu>& after) {
+    std::map<std::string, double> spent;
+    for (const auto& [tid, thread] : after) {
+        auto earlier = before.find(tid);
+        spent[thread.name] += thread.seconds - (earlier == before.end() ? 0.0 : earlier->second.seconds);
+    }
+    return spent;
 }
 
 }  // namespace tavrine::bench

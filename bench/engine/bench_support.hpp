@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,16 @@ void resetPeakResident();
 std::vector<pid_t> processTree(pid_t root);
 // The program name the kernel shows for a process.
 std::string processName(pid_t pid);
-// User plus system CPU time a process has used so far, in seconds.
-double cpuSeconds(pid_t pid);
+// The CPU time each thread of a process has used so far, from the scheduler's
+// own accounting (nanoseconds), by thread id.
+struct ThreadCpu {
+    std::string name;
+    double seconds = 0;
+};
+std::map<pid_t, ThreadCpu> threadCpu(pid_t pid);
+// What each thread (by name) used between two readings. A thread that ended
+// in between is left out: what it used is gone with it.
+std::map<std::string, double> cpuSpentByThread(const std::map<pid_t, ThreadCpu>& before,
+                                               const std::map<pid_t, ThreadCpu>& after);
 
 }  // namespace tavrine::bench
