@@ -32,7 +32,11 @@ void GtkPresenter::presentAlert(Alert alert, bool) {
     gtk_window_set_transient_for(GTK_WINDOW(window), parent_());
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
     // The alert ends only through one of its buttons, so each handler runs once.
+    // A window manager may still offer to close it (or Alt+F4): refuse that,
+    // or the window would go while this presenter still counts it as shown.
     gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
+    g_signal_connect(window, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer) -> gboolean { return TRUE; }),
+                     nullptr);
     gtk_window_set_title(GTK_WINDOW(window), alert.title.value_or("").c_str());
     gtk_widget_add_css_class(window, "tavrine-alert");
 

@@ -45,7 +45,7 @@ function saveNote() {
   const id = bridge.saveStart('tavrine-заметка.txt', 'text/plain');
   bridge.saveChunk(id, base64(new TextEncoder().encode(text)));
   bridge.saveEnd(id, true);
-  say('save-status', `Заметка отправлена в приложение (${id}). Состояние: ${bridge.saveState(id)}.`, 'ok');
+  say('save-status', `Заметка отправлена в приложение (${id}). Запись закрыта (saveState: ${bridge.saveState(id)}).`, 'ok');
 }
 
 function showProgress(sent, total, id) {
@@ -79,8 +79,8 @@ async function saveLarge() {
   running = null;
   setBusy(false);
   say('save-status', finished
-    ? `Готово: ${megabytes} МБ отправлены в приложение. Состояние: ${bridge.saveState(id)}.`
-    : `Сохранение отменено. Состояние: ${bridge.saveState(id)}.`, finished ? 'ok' : 'bad');
+    ? `Готово: ${megabytes} МБ отправлены в приложение. Запись закрыта (saveState: ${bridge.saveState(id)}).`
+    : `Сохранение отменено. Запись закрыта (saveState: ${bridge.saveState(id)}).`, finished ? 'ok' : 'bad');
 }
 
 // The app calls this when it could not even open a save.

@@ -1,0 +1,129 @@
+#include "platform/gtk/demo/flows.hpp"
+
+#include "platform/gtk/demo/alert_window.hpp"
+#include "platform/gtk/demo/main_loop_wait.hpp"
+#include "platform/gtk/demo/screen_capture.hpp"
+
+namespace tavrine::demo {
+namespace {
+
+// Long enough for a page to load through the loopback server, short enough
+// that a flow that did not happen ends the walkthrough soon.
+constexpr double kPatience = 30;
+// Time for the web view and the window manager to draw what just changed.
+constexpr double kDrawTime = 1.0;
+
+constexpr const char* kPageReady = R"((() => {
+  if (document.readyState !== 'complete' || !window.Deruzar) return false;
+  const posters = [...document.querySelectorAll('#cards img')]
+    .filter((img) => img.getBoundingClientRect().top < innerHeight);
+  return posters.length > 0 && posters.every((img) => img.complete && img.naturalWidth > 0);
+})())";
+
+FlowFailure shoot(DemoApp& app, const char* name) {
+    runFor(kDrawTime);
+    auto png = app.screenshots / (std::string(name) + ".png");
+    if (!captureScreen(png)) return "could not save the screenshot " + png.string();
+    return std::nullopt;
+}
+
+GtkWidget* alertSaying(DemoApp& app, const std::string& text) {
+    GtkWidget* alert = app.device.presenter->alertWindow();
+    return alert && alertText(alert).find(text) != std::string::npos ? alert : nullptr;
+}
+
+GtkWidget* waitForAlert(DemoApp& app, const std::string& text) {
+    GtkWidget* found = nullptr;
+    runUntil([&] { return (found = alertSaying(app, text)) != nullptr; }, kPatience);
+    return found;
+}
+
+// The text of the toast on screen, without the spaces that pad it.
+std::optional<std::string> toastText(DemoApp& app) {
+    auto labels = app.device.rootView->labelWidgets();
+    if (labels.empty()) return std::nullopt;
+    std::string text = gtk_label_get_text(GTK_LABEL(labels.back()));
+    auto first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+bool fullScreen(DemoApp& app) { return gtk_window_is_fullscreen(app.device.window()->widget()); }
+
+// The silent check at start finds the newer build the demo manifest offers.
+FlowFailure updateAlert(DemoApp& app) {
+    GtkWidget* alert = waitForAlert(app, "Доступно обновление");
+    if (!alert) return "no update alert after start";
+    if (alertText(alert).find("Версия 1.1.0. Скачать файл?") == std::string::npos)
+        return "the update alert says: " + alertText(alert);
+    if (!app.page.waitUntil(kPageReady, kPatience)) return "the start page did not finish loading behind the alert";
+    if (auto failed = shoot(app, "1-update-alert")) return failed;
+    if (!tapAlertButton(alert, "Позже")) return "the update alert has no button \"Позже\"";
+    if (!runUntil([&] { return !app.device.presenter->isPresenting(); }, kPatience))
+        return "the update alert stayed after \"Позже\"";
+    return std::nullopt;
+}
+
+FlowFailure demoPage(DemoApp& app) {
+    if (app.page.evaluate("document.getElementById('no-bridge').hidden") != JsValue(true))
+        return "the page says it has no Deruzar bridge";
+    app.page.evaluate("scrollTo(0, 0)");
+    return shoot(app, "2-demo-page");
+}
+
+// The page streams a generated 5 MB file to the app in chunks; the export is
+// answered into the exports folder and the app says so in a toast.
+FlowFailure saveWithToast(DemoApp& app) {
+    app.page.evaluate("document.getElementById('save-size').value = '5'");
+    if (!app.page.tap("#save-large")) return "the page has no large-save button";
+    const std::string prefix = "Файл сохранён: ";
+    std::optional<std::string> toast;
+    if (!runUntil([&] { return (toast = toastText(app)) && toast->starts_with(prefix); }, kPatience))
+        return "no \"Файл сохранён\" toast after the save";
+    auto exported = app.exports / toast->substr(prefix.size());
+    std::error_code error;
+    auto size = std::filesystem::file_size(exported, error);
+    if (error || size != 5 * 1024 * 1024)
+        return "the exported file " + exported.string() + " is missing or not 5 MiB";
+    if (auto failed = shoot(app, "3-save-toast")) return failed;
+    if (!toastText(app)) return "the toast was gone before the screenshot was taken";
+    // The next screenshots show their own flow, not this toast fading out.
+    if (!runUntil([&] { return !toastText(app); }, kPatience)) return "the toast never went away";
+    return std::nullopt;
+}
+
+// The page asks for immersive mode: on a desktop the window goes full screen
+// and the page gets the whole screen.
+FlowFailure immersive(DemoApp& app) {
+    auto before = app.page.evaluate("innerHeight");
+    if (!app.page.tap("#immersive-on")) return "the page has no immersive button";
+    if (!runUntil([&] { return fullScreen(app); }, kPatience)) return "the window did not go full screen";
+    if (!app.page.waitUntil("innerHeight > " + before.value_or(JsValue(0)).dump(), kPatience))
+        return "the page did not grow in immersive mode";
+    if (auto failed = shoot(app, "4-immersive")) return failed;
+    if (!app.page.tap("#immersive-off")) return "the page has no button to leave immersive mode";
+    if (!runUntil([&] { return !fullScreen(app); }, kPatience)) return "the window stayed full screen";
+    return std::nullopt;
+}
+
+// A link to a host of the site that does not answer: the app keeps it inside,
+// the load fails before any content and the offline alert comes up.
+FlowFailure offlineAlert(DemoApp& app) {
+    if (!app.page.tap("a[href='https://offline.tavrine.example/app']")) return "the page has no link to the offline host";
+    if (!waitForAlert(app, "Нет связи с сервером")) return "no offline alert after the unreachable link";
+    return shoot(app, "5-offline-alert");
+}
+
+}  // namespace
+
+const std::vector<Flow>& demoFlows() {
+    static const std::vector<Flow> flows{
+        {"update alert", updateAlert},
+        {"demo page", demoPage},
+        {"save and toast", saveWithToast},
+        {"immersive mode", immersive},
+        {"offline alert", offlineAlert},
+    };
+    return flows;
+}
+
+}  // namespace tavrine::demo
