@@ -137,6 +137,35 @@ TEST_F(NavigationTest, AfterAPageHasShownRetryLoadsThatPageAgain) {
     EXPECT_EQ(alert(), nullptr);
 }
 
+TEST_F(NavigationTest, PageDialogsAreNativeAlertsWhoseButtonsAnswerThePage) {
+    launchOnOutward();
+    run("setTimeout(function () { window.answers = [];"
+        " alert('Привет'); window.answers.push('seen');"
+        " window.answers.push(confirm('Удалить?')); window.answers.push(confirm('Ещё раз?')); }, 0)");
+    struct Step {
+        const char* message;
+        std::vector<std::string> buttons;
+        const char* tap;
+    };
+    const Step steps[] = {
+        {"Привет", {"OK"}, "OK"},
+        {"Удалить?", {"OK", "Отмена"}, "OK"},
+        {"Ещё раз?", {"OK", "Отмена"}, "Отмена"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.message);
+        ASSERT_TRUE(waitFor([&] { return alert() && labelTexts(alert()) == std::vector<std::string>{step.message}; }));
+        EXPECT_EQ(buttonTitles(alert()), step.buttons);
+        if (step.buttons.size() == 2) {
+            settle(0.3);
+            EXPECT_TRUE(screenshot(alert(), outputFolder() / "confirm.png"));
+        }
+        g_signal_emit_by_name(buttonTitled(alert(), step.tap), "clicked");
+    }
+    ASSERT_TRUE(waitFor([&] { return evaluate("window.answers.length") == JsValue(3); }));
+    EXPECT_EQ(evaluate("window.answers"), JsValue({"seen", true, false}));
+}
+
 // The processes this one started that run the given program.
 std::vector<pid_t> childrenNamed(const std::string& name) {
     std::vector<pid_t> found;

@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_web_view.hpp"
 
 #include "platform/gtk/extension/page_message_wire.hpp"
+#include "platform/gtk/page_json.hpp"
 #include "platform/gtk/soup_url_session.hpp"
 
 namespace tavrine::gtk {
@@ -441,10 +442,11 @@ gboolean GtkWebView::onUserMessage(WebKitWebView*, WebKitUserMessage* message, g
         if (name != page.handlerName) continue;
         auto handler = weakHandler.lock();
         if (!handler) return TRUE;
+        auto body = parsePageJson(page.json);
+        if (!body) return TRUE;
         ScriptMessage script;
         script.name = name;
-        script.body = JsValue::parse(page.json, nullptr, false);
-        if (script.body.is_discarded()) return TRUE;
+        script.body = std::move(*body);
         script.frameInfo.isMainFrame = page.mainFrame;
         script.frameInfo.request.url = Url::parse(page.frameAddress);
         handler->didReceiveScriptMessage(script);

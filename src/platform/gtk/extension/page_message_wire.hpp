@@ -5,38 +5,49 @@
 #include <glib.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavrine::wire {
 
 inline constexpr const char* kMessageName = "tavrine.page-message";
-// handler name, frame address, main frame, stale, body as JSON
-inline constexpr const char* kMessageType = "(ssbbs)";
+// handler name, frame address, main frame, stale, body as JSON text; the text
+// goes as bytes, since GVariant would check a string for UTF-8 on both sides
+// and the JSON reader does that anyway
+inline constexpr const char* kMessageType = "(ssbbay)";
 // the handler names the extension installs
 inline constexpr const char* kInitType = "(as)";
 // The shared module's file name and the entry point WebKit calls in it.
 inline constexpr const char* kModuleFileName = "libtavrine-page-messages.so";
 inline constexpr const char* kEntryPoint = "webkit_web_process_extension_initialize_with_user_data";
 
+// Read in place: valid as long as the GVariant it was read from.
 struct PageMessage {
-    std::string handlerName;
-    std::string frameAddress;
+    std::string_view handlerName;
+    std::string_view frameAddress;
     bool mainFrame = false;
     bool stale = false;
-    std::string json;
+    std::string_view json;
 };
 
 inline GVariant* pack(const std::string& handler, const std::string& address, bool mainFrame, bool stale,
-                      const char* json) {
-    return g_variant_new(kMessageType, handler.c_str(), address.c_str(), mainFrame, stale, json);
+                      std::string_view json) {
+    GVariant* body = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, json.data(), json.size(), 1);
+    return g_variant_new("(ssbb@ay)", handler.c_str(), address.c_str(), mainFrame, stale, body);
 }
 
 inline bool unpack(GVariant* parameters, PageMessage& out) {
     if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kMessageType))) return false;
-    const char *handler = nullptr, *address = nullptr, *json = nullptr;
+    const char *handler = nullptr, *address = nullptr;
     gboolean mainFrame = FALSE, stale = FALSE;
-    g_variant_get(parameters, "(&s&sbb&s)", &handler, &address, &mainFrame, &stale, &json);
-    out = PageMessage{handler, address, mainFrame != FALSE, stale != FALSE, json};
+    GVariant* body = nullptr;
+    g_variant_get(parameters, "(&s&sbb@ay)", &handler, &address, &mainFrame, &stale, &body);
+    // The child shares the parent's data, which outlives this call.
+    gsize length = 0;
+    const void* json = g_variant_get_fixed_array(body, &length, 1);
+    g_variant_unref(body);
+    out = PageMessage{handler, address, mainFrame != FALSE, stale != FALSE,
+                      std::string_view(static_cast<const char*>(json), length)};
     return true;
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tavrine::bench {
+
+int runThroughput(int chunks, int rounds);
+int runMemory(int chunks);
+int runStartup(const std::string& self, int rounds);
+int runIdle(const std::string& self, int seconds);
+
+// What the start-up and idle benches spawn: the app, or a minimal WebKitGTK
+// program, loading the demo start page through the given proxy. Each prints
+// "loaded" once the page has loaded, then ends or stays.
+enum class Program { app, minimal };
+struct ChildRun {
+    Program program;
+    std::string proxyUri;
+    std::filesystem::path certificateFile;
+    std::filesystem::path folder;
+    bool stay = false;
+};
+int runChild(const ChildRun& run);
+
+}  // namespace tavrine::bench

@@ -1,0 +1,72 @@
+// The page-message wire between the web-process extension and the app, and
+// the JSON reader on the app's side, which must read every text exactly as
+// nlohmann's own parser does.
+#include <gtest/gtest.h>
+
+#include "platform/gtk/extension/page_message_wire.hpp"
+#include "platform/gtk/page_json.hpp"
+
+namespace tavrine::gtk {
+namespace {
+
+TEST(PageJson, ReadsEveryTextAsNlohmannDoes) {
+    const std::string_view texts[] = {
+        R"({"t":"chunk","id":"s1","data":"QUJD"})",
+        R"({"t":"saveEnd","ok":1,"n":-1,"f":1.5,"e":1e300,"z":0,"m":-0})",
+        // Whole numbers beyond 64 bits, which JavaScript prints in full.
+        R"({"big":18446744073709551615,"bigger":18446744073709551616,"huge":100000000000000000000})",
+        R"({"min":-9223372036854775808,"below":-9223372036854775809})",
+        R"({"s":"\u00e9\ud83d\ude00\n\"\\\/","raw":"ёж 文字 😀","nul":"a\u0000b"})",
+        R"([1,[2,[3,{"a":[]}]],{},null,true,false,""])",
+        R"({"k":1,"k":2})",
+        R"(  "text"  )",
+        "42",
+        "null",
+        R"({"a":1,})",
+        R"({"a":"\ud800"})",
+        "{\"a\":\"\xff\"}",
+        "",
+        R"({"a":1} x)",
+    };
+    for (std::string_view text : texts) {
+        JsValue expected = JsValue::parse(text, nullptr, false);
+        auto read = parsePageJson(text);
+        if (expected.is_discarded()) {
+            EXPECT_FALSE(read.has_value()) << text;
+        } else {
+            ASSERT_TRUE(read.has_value()) << text;
+            EXPECT_EQ(*read, expected) << text;
+            EXPECT_EQ(read->dump(), expected.dump()) << text;
+        }
+    }
+}
+
+TEST(PageJson, ReadsAChunkOfASavedFile) {
+    const std::string data(1 << 20, 'Q');
+    auto read = parsePageJson(R"({"t":"chunk","id":"s1","data":")" + data + "\"}");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ((*read)["data"].get_ref<const std::string&>(), data);
+    // A shorter message after a longer one reads only its own text.
+    EXPECT_EQ(parsePageJson(R"({"t":"insets"})"), JsValue({{"t", "insets"}}));
+}
+
+TEST(PageMessageWire, AMessageArrivesAsItWasSentEvenThroughUntrustedBytes) {
+    const std::string json = R"({"t":"immersive","on":true})";
+    g_autoptr(GVariant) sent = g_variant_ref_sink(wire::pack("anime", "https://app.tavrine.example/", true, false, json));
+    // As the app receives it: the serialised bytes, not trusted.
+    g_autoptr(GBytes) bytes = g_variant_get_data_as_bytes(sent);
+    g_autoptr(GVariant) received = g_variant_ref_sink(g_variant_new_from_bytes(G_VARIANT_TYPE(wire::kMessageType), bytes, FALSE));
+    wire::PageMessage message;
+    ASSERT_TRUE(wire::unpack(received, message));
+    EXPECT_EQ(message.handlerName, "anime");
+    EXPECT_EQ(message.frameAddress, "https://app.tavrine.example/");
+    EXPECT_TRUE(message.mainFrame);
+    EXPECT_FALSE(message.stale);
+    EXPECT_EQ(message.json, json);
+
+    g_autoptr(GVariant) other = g_variant_ref_sink(g_variant_new("(ss)", "a", "b"));
+    EXPECT_FALSE(wire::unpack(other, message));
+}
+
+}  // namespace
+}  // namespace tavrine::gtk
