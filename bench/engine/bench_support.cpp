@@ -36,19 +36,6 @@ std::vector<std::string> statFields(pid_t pid) {
 
 }  // namespace
 
-bool runUntil(const std::function<bool()>& condition, double seconds) {
-    const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
-    // Wakes the loop to look at the deadline; only while a bench waits.
-    guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    bool met = condition();
-    while (!met && g_get_monotonic_time() < deadline) {
-        g_main_context_iteration(nullptr, TRUE);
-        met = condition();
-    }
-    g_source_remove(tick);
-    return met;
-}
-
 double secondsSince(gint64 monotonicStart) {
     return static_cast<double>(g_get_monotonic_time() - monotonicStart) / G_USEC_PER_SEC;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/main_loop_wait.hpp"
 #include "server/site_server.hpp"
 
 namespace tavrine::bench {
@@ -16,8 +17,7 @@ namespace tavrine::bench {
 inline constexpr const char* kSiteHost = "app.tavrine.example";
 inline constexpr const char* kCompanionHost = "media.tavrine.example";
 
-// Runs the default main context until the condition holds or the time is up.
-bool runUntil(const std::function<bool()>& condition, double seconds);
+using gtk::runUntil;
 double secondsSince(gint64 monotonicStart);
 double median(std::vector<double> values);
 

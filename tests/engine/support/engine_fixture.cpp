@@ -1,26 +1,18 @@
 #include "support/engine_fixture.hpp"
 
-#include <chrono>
 #include <fstream>
 #include <vector>
+
+#include "platform/gtk/main_loop_wait.hpp"
 
 namespace tavrine::engine {
 
 bool waitFor(const std::function<bool()>& condition, double seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    // A timer wakes the loop so the deadline is seen even when nothing happens.
-    guint tick = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    bool met = condition();
-    while (!met && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, TRUE);
-        met = condition();
-    }
-    g_source_remove(tick);
-    return met;
+    return gtk::runUntil(condition, seconds);
 }
 
 void settle(double seconds) {
-    waitFor([] { return false; }, seconds);
+    gtk::runFor(seconds);
 }
 
 namespace {

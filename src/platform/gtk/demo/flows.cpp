@@ -1,7 +1,7 @@
 #include "platform/gtk/demo/flows.hpp"
 
 #include "platform/gtk/demo/alert_window.hpp"
-#include "platform/gtk/demo/main_loop_wait.hpp"
+#include "platform/gtk/main_loop_wait.hpp"
 #include "platform/gtk/demo/screen_capture.hpp"
 
 namespace tavrine::demo {
@@ -21,7 +21,7 @@ constexpr const char* kPageReady = R"((() => {
 })())";
 
 FlowFailure shoot(DemoApp& app, const char* name) {
-    runFor(kDrawTime);
+    gtk::runFor(kDrawTime);
     auto png = app.screenshots / (std::string(name) + ".png");
     if (!captureScreen(png)) return "could not save the screenshot " + png.string();
     return std::nullopt;
@@ -34,7 +34,7 @@ GtkWidget* alertSaying(DemoApp& app, const std::string& text) {
 
 GtkWidget* waitForAlert(DemoApp& app, const std::string& text) {
     GtkWidget* found = nullptr;
-    runUntil([&] { return (found = alertSaying(app, text)) != nullptr; }, kPatience);
+    gtk::runUntil([&] { return (found = alertSaying(app, text)) != nullptr; }, kPatience);
     return found;
 }
 
@@ -58,7 +58,7 @@ FlowFailure updateAlert(DemoApp& app) {
     if (!app.page.waitUntil(kPageReady, kPatience)) return "the start page did not finish loading behind the alert";
     if (auto failed = shoot(app, "1-update-alert")) return failed;
     if (!tapAlertButton(alert, "Позже")) return "the update alert has no button \"Позже\"";
-    if (!runUntil([&] { return !app.device.presenter->isPresenting(); }, kPatience))
+    if (!gtk::runUntil([&] { return !app.device.presenter->isPresenting(); }, kPatience))
         return "the update alert stayed after \"Позже\"";
     return std::nullopt;
 }
@@ -77,7 +77,7 @@ FlowFailure saveWithToast(DemoApp& app) {
     if (!app.page.tap("#save-large")) return "the page has no large-save button";
     const std::string prefix = "Файл сохранён: ";
     std::optional<std::string> toast;
-    if (!runUntil([&] { return (toast = toastText(app)) && toast->starts_with(prefix); }, kPatience))
+    if (!gtk::runUntil([&] { return (toast = toastText(app)) && toast->starts_with(prefix); }, kPatience))
         return "no \"Файл сохранён\" toast after the save";
     auto exported = app.exports / toast->substr(prefix.size());
     std::error_code error;
@@ -87,7 +87,7 @@ FlowFailure saveWithToast(DemoApp& app) {
     if (auto failed = shoot(app, "3-save-toast")) return failed;
     if (!toastText(app)) return "the toast was gone before the screenshot was taken";
     // The next screenshots show their own flow, not this toast fading out.
-    if (!runUntil([&] { return !toastText(app); }, kPatience)) return "the toast never went away";
+    if (!gtk::runUntil([&] { return !toastText(app); }, kPatience)) return "the toast never went away";
     return std::nullopt;
 }
 
@@ -96,12 +96,12 @@ FlowFailure saveWithToast(DemoApp& app) {
 FlowFailure immersive(DemoApp& app) {
     auto before = app.page.evaluate("innerHeight");
     if (!app.page.tap("#immersive-on")) return "the page has no immersive button";
-    if (!runUntil([&] { return fullScreen(app); }, kPatience)) return "the window did not go full screen";
+    if (!gtk::runUntil([&] { return fullScreen(app); }, kPatience)) return "the window did not go full screen";
     if (!app.page.waitUntil("innerHeight > " + before.value_or(JsValue(0)).dump(), kPatience))
         return "the page did not grow in immersive mode";
     if (auto failed = shoot(app, "4-immersive")) return failed;
     if (!app.page.tap("#immersive-off")) return "the page has no button to leave immersive mode";
-    if (!runUntil([&] { return !fullScreen(app); }, kPatience)) return "the window stayed full screen";
+    if (!gtk::runUntil([&] { return !fullScreen(app); }, kPatience)) return "the window stayed full screen";
     return std::nullopt;
 }
 

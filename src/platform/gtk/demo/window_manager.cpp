@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 #include <gdk/x11/gdkx.h>
 
-#include "platform/gtk/demo/main_loop_wait.hpp"
+#include "platform/gtk/main_loop_wait.hpp"
 
 namespace tavrine::demo {
 namespace {
@@ -38,7 +38,7 @@ bool waitForWindowManager(double seconds) {
     GdkDisplay* display = gdk_display_get_default();
     if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
     Display* x = gdk_x11_display_get_xdisplay(display);
-    return runUntil([x] { return fullScreenSupported(x); }, seconds);
+    return gtk::runUntil([x] { return fullScreenSupported(x); }, seconds);
 }
 
 }  // namespace tavrine::demo
