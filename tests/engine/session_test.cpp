@@ -62,8 +62,16 @@ TEST_F(SessionTest, TheSitesSessionCookieIsCopiedToTheCompanionHostAndTravelsThe
     EXPECT_EQ(companionReceives(), "anime_session=s3cr3t");
 
     // A new session value from the page's own script, and the page's "sync"
-    // message: the copy in WebKit's store is replaced, not doubled.
-    evaluate("document.cookie = 'anime_session=n3w; Secure; Path=/'; window.Deruzar.syncSession(); true");
+    // message: the copy in WebKit's store is replaced, not doubled. The web
+    // process hands a script's cookie to the store on a channel of its own,
+    // so on a loaded machine a "sync" posted at once can overtake it; the
+    // page syncs once the store has the value.
+    evaluate("document.cookie = 'anime_session=n3w; Secure; Path=/'; true");
+    ASSERT_TRUE(waitFor([&] {
+        auto session = sessionCookieOn(kSiteHost);
+        return session && session->value == "n3w";
+    }));
+    evaluate("window.Deruzar.syncSession(); true");
     ASSERT_TRUE(waitFor([&] {
         auto current = sessionCookieOn(kCompanionHost);
         return current && current->value == "n3w";
