@@ -11,9 +11,10 @@ void WebViewController::saveEnd(const std::string& id, bool ok) {
     std::shared_ptr<SaveFile> save = std::move(entry->second);
     saves.erase(entry);
 
-    // A failed close is ignored: the bytes were handed over by then.
-    (void)save->handle->close();
-    if (ok && !save->damaged) return exportFile(save->url);
+    // Some file systems (network, FUSE) report a write that failed on its way
+    // to the disk only at close; such a file is as damaged as a short one.
+    bool closed = save->handle->close();
+    if (ok && closed && !save->damaged) return exportFile(save->url);
 
     // Nothing more can be done about a folder that will not go away.
     (void)services_.files->removeItem(save->url.parent_path());

@@ -158,6 +158,8 @@ TEST_F(Saves, ASaveThatLostBytesEndsAsFailedEvenWhenThePageSaysOk) {
              chunk("s", "YmFy");
              device.files->writesBeforeFailure.reset();
          }},
+        // Write-back errors of network and FUSE file systems first show at close.
+        {"a close that fails", [this] { device.files->failClose = true; }},
     };
     for (const auto& [what, damage] : damages) {
         start("s", "a.txt");
@@ -166,6 +168,7 @@ TEST_F(Saves, ASaveThatLostBytesEndsAsFailedEvenWhenThePageSaysOk) {
         damage();
         chunk("s", "YmF6");
         end("s", true);
+        device.files->failClose = false;
 
         EXPECT_FALSE(device.presenter->picker) << what;
         EXPECT_FALSE(fs::exists(folder)) << what;
