@@ -10,4 +10,14 @@ namespace tavrine::site {
 // after the handler returns, so it must not vanish under it.
 void dropConnection(SoupServerMessage* message);
 
+// Like dropConnection, but the TCP connection beneath (under TLS too) is
+// aborted with a reset, as a crashed server or a middlebox would: the client
+// reads "connection reset by peer", not an orderly end.
+void resetConnection(SoupServerMessage* message);
+
+// A request inside a tunnel shows no socket of its own, only the tunnel's
+// remote address; that address is tagged with the tunnel's TCP socket so a
+// reset can reach it.
+void tagWithSocket(GSocketAddress* remote, GSocket* socket);
+
 }  // namespace tavrine::site

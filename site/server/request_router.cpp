@@ -33,7 +33,9 @@ void routeRequest(SoupServer* server, SoupServerMessage* message, const char* pa
         return;
     }
     const std::string_view requestPath = path ? path : "";
-    if (requestPath.starts_with(kTestPrefix))
+    if (auto endpoint = routes.diversions.endpointFor(host, requestPath))
+        answerTestEndpoint(message, *endpoint, query, routes.hosts);
+    else if (requestPath.starts_with(kTestPrefix))
         answerTestEndpoint(message, requestPath.substr(kTestPrefix.size()), query, routes.hosts);
     else
         answerStaticFile(message, *root, requestPath);

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "server/diversions.hpp"
 #include "server/g_ptr.hpp"
 #include "server/host_table.hpp"
 
@@ -16,6 +17,8 @@ struct SiteRoutes {
     GPtr<GCancellable> stop;
     // Handshakes started and not finished; the server waits for them at stop.
     int pendingHandshakes = 0;
+    // The one part a test's thread changes: it guards itself.
+    Diversions diversions;
 };
 
 }  // namespace tavrine::site

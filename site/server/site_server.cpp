@@ -34,7 +34,7 @@ gboolean quitLoop(gpointer loop) {
 class LoopbackSite final : public SiteServer {
 public:
     LoopbackSite(const SiteServerOptions& options, std::string certificatePem, GPtr<GTlsCertificate> certificate)
-        : routes_{HostTable(options.hostRoots), std::move(certificate), GPtr<GCancellable>(g_cancellable_new())},
+        : routes_{HostTable(options.hostRoots), std::move(certificate), GPtr<GCancellable>(g_cancellable_new()), 0, {}},
           certificatePem_(std::move(certificatePem)),
           context_(g_main_context_new()),
           loop_(g_main_loop_new(context_, FALSE)) {}
@@ -65,6 +65,9 @@ public:
 
     std::string proxyUri() const override { return proxyUri_; }
     std::string certificatePem() const override { return certificatePem_; }
+    void divert(const std::string& host, const std::string& path, const std::string& endpoint) override {
+        routes_.diversions.divert(host, path, endpoint);
+    }
 
 private:
     void run(std::promise<std::string>& listening) {

@@ -29,6 +29,10 @@ public:
     virtual std::string proxyUri() const = 0;
     // The certificate (PEM) the served hosts present; trust it for them only.
     virtual std::string certificatePem() const = 0;
+    // From now on, a request for path on host is answered as the test
+    // endpoint named would answer it (e.g. "hang"), from any thread; an empty
+    // endpoint serves the address from its folder again.
+    virtual void divert(const std::string& host, const std::string& path, const std::string& endpoint) = 0;
 };
 
 }  // namespace tavrine::site

@@ -92,7 +92,7 @@ void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHash
     } else if (name == "hang") {
         soup_server_message_pause(message);
     } else if (name == "reset") {
-        dropConnection(message);
+        resetConnection(message);
     } else if (name == "status") {
         status(message, query);
     } else {

@@ -14,7 +14,7 @@ namespace tavrine::site {
 //   echo-cookies                          {"cookie": "<the Cookie header or empty>"}, readable with
 //                                         credentials by pages of every served https host
 //   hang                                  never answered
-//   reset                                 the connection is closed without an answer
+//   reset                                 the connection is reset (TCP RST) without an answer
 //   status?code=C[&body=B]                status C (200-599) with the text B
 // `name` is the part of the path after "/__test/"; anything else is 404.
 void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHashTable* query,

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "server/connection_drop.hpp"
+
 namespace tavrine::site {
 namespace {
 
@@ -51,6 +53,7 @@ void freeTunnel(gpointer data, GClosure*) { delete static_cast<Tunnel*>(data); }
 void openTunnel(SoupServer* server, SoupServerMessage* connect, SiteRoutes& routes) {
     auto* tunnel = new Tunnel{&routes, ref(server), ref(soup_server_message_get_local_address(connect)),
                               ref(soup_server_message_get_remote_address(connect)), nullptr};
+    tagWithSocket(tunnel->remote.get(), soup_server_message_get_socket(connect));
     soup_server_message_set_status(connect, SOUP_STATUS_OK, "Connection established");
     // A 2xx answer to CONNECT carries no body and so no Content-Length.
     soup_message_headers_set_encoding(soup_server_message_get_response_headers(connect), SOUP_ENCODING_NONE);

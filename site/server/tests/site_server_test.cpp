@@ -177,13 +177,36 @@ TEST_F(SiteServerTest, HangNeverAnswersSoTheClientTimesOut) {
     EXPECT_EQ(site.get(std::string(kApp) + "/app").status, 200u);
 }
 
-TEST_F(SiteServerTest, ResetClosesTheConnectionWithoutAnAnswer) {
+// A reset, not an orderly close: an orderly close without an answer reads as
+// G_IO_ERROR_PARTIAL_INPUT ("connection terminated unexpectedly").
+TEST_F(SiteServerTest, ResetAbortsTheConnectionWithoutAnAnswer) {
     auto site = client();
     for (const char* url : {"https://app.tavrine.example/__test/reset", "http://app.tavrine.example/__test/reset"}) {
         const Reply reply = site.get(url);
-        EXPECT_TRUE(reply.error) << url << " answered " << reply.status;
+        ASSERT_TRUE(reply.error) << url << " answered " << reply.status;
+        EXPECT_EQ(reply.error->domain, G_IO_ERROR) << url;
+        EXPECT_EQ(reply.error->code, G_IO_ERROR_CONNECTION_CLOSED) << url << ": " << reply.error->message;
     }
     EXPECT_EQ(site.get(std::string(kApp) + "/app").status, 200u);
+}
+
+TEST_F(SiteServerTest, ADivertedAddressGetsItsTestEndpointUntilTheDiversionEnds) {
+    auto site = client(1);
+    const std::string manifest = std::string(kApp) + "/api/app/ipa";
+    server_->divert("APP.tavrine.example", "/api/app/ipa", "hang");
+    const Reply hung = site.get(manifest);
+    ASSERT_TRUE(hung.error) << "answered " << hung.status;
+    EXPECT_EQ(hung.error->code, G_IO_ERROR_TIMED_OUT) << hung.error->message;
+    EXPECT_EQ(site.get(std::string(kMedia) + "/api/app/ipa").status, 404u) << "only that host's address";
+    EXPECT_EQ(site.get(manifest + "/more").status, 404u) << "only that exact path";
+
+    server_->divert("app.tavrine.example", "/api/app/ipa", "status");
+    EXPECT_EQ(site.get(manifest + "?code=503&body=busy").body, "busy") << "the query goes along";
+
+    server_->divert("app.tavrine.example", "/api/app/ipa", "");
+    const Reply served = site.get(manifest);
+    EXPECT_EQ(served.status, 200u);
+    EXPECT_EQ(served.body, R"({"versionCode": 58})");
 }
 
 // A request the server still holds when it is destroyed must not keep the

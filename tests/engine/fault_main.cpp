@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "support/desktop.hpp"
+#include "support/faulty_folders.hpp"
+
+// As the other engine programs, plus file systems that really fail. They are
+// mounted first of all: GTK, GIO and the tests start threads, after which the
+// process can no longer get a mount namespace of its own.
+int main(int argc, char** argv) {
+    tavrine::engine::mountFaultyFolders();
+    ::testing::InitGoogleTest(&argc, argv);
+    tavrine::engine::installRecordingDesktop();
+    if (!gtk_init_check()) {
+        fprintf(stderr, "engine tests need a display (run them under xvfb-run)\n");
+        return 1;
+    }
+    int result = RUN_ALL_TESTS();
+    tavrine::engine::removeFaultyFolders();
+    return result;
+}
