@@ -182,23 +182,32 @@ class OutOfDescriptors : public SavingFixture {};
 // that finds none fails to the page and is not registered; the saves already
 // open keep working, and once one ends its descriptor serves a new save.
 TEST_F(OutOfDescriptors, TheSaveThatFindsNoneFailsToThePageAndTheOthersCarryOn) {
+    // A whole save first, and the first chunk of the next, while descriptors
+    // are plenty: UBSan's check of a virtual call needs descriptors of its own
+    // the first time it meets a type, and reports a false fault without them.
+    start("warm-up", "w.bin");
+    chunk("warm-up", base64("w"));
+    end("warm-up", true);
+    device.presenter->cancelExport();
+    start("s0", "a.bin");
+    chunk("s0", base64("first "));
     // Room for a few dozen saves above what the process holds now.
     SoftLimit low(static_cast<rlim_t>(lowestFreeDescriptor()) + 32);
 
-    int opened = 0;
+    int opened = 1;
     while (opened < 100) {
         const std::string id = "s" + std::to_string(opened);
         start(id, "a.bin");
         if (!controller->saves.contains(id)) break;
         ++opened;
     }
-    ASSERT_GT(opened, 0);
+    ASSERT_GT(opened, 1);
     ASSERT_LT(opened, 100) << "the lowered limit never bit";
     const std::string failed = "s" + std::to_string(opened);
     EXPECT_EQ(failureCallbacks(),
               std::vector<std::string>{"window.__animeSaveFailed && window.__animeSaveFailed('" + failed + "')"});
 
-    chunk("s0", base64("first save"));
+    chunk("s0", base64("save"));
     end("s0", true);
     start("again", "b.bin");
     EXPECT_TRUE(controller->saves.contains("again")) << "the descriptor of the ended save serves the next one";
