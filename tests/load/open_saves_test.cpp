@@ -99,7 +99,7 @@ std::vector<PlannedSave> planSaves(int count, std::mt19937& random) {
         save.bytes.resize(save.bytes.size() + random() % 12000);
         for (std::size_t at = std::string_view(name).size(); at < save.bytes.size(); ++at)
             save.bytes[at] = static_cast<char>(random());
-        // Chunks of 1 to 3000 bytes, so most end on a partial Base64 group.
+        // Chunks of 1 to 3000 bytes: two in three end in Base64 padding.
         for (std::size_t at = 0; at < save.bytes.size();) {
             std::size_t size = std::min<std::size_t>(1 + random() % 3000, save.bytes.size() - at);
             save.chunks.push_back(base64(std::string_view(save.bytes).substr(at, size)));
