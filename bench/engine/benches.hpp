@@ -7,6 +7,7 @@ namespace tavrine::bench {
 
 int runThroughput(int chunks, int rounds);
 int runMemory(int chunks);
+int runBurst(int messages, int rounds);
 int runStartup(const std::string& self, int rounds);
 int runIdle(const std::string& self, int seconds);
 

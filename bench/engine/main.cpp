@@ -1,6 +1,7 @@
 // The real-engine benchmarks (see BENCHMARKS.md). Run under a display, e.g.
 //   xvfb-run -a tavrine-engine-bench throughput [chunks=256] [rounds=5]
 //   xvfb-run -a tavrine-engine-bench memory [chunks=1366]
+//   xvfb-run -a tavrine-engine-bench burst [messages=100000] [rounds=1]
 //   xvfb-run -a tavrine-engine-bench startup [rounds=10]
 //   xvfb-run -a tavrine-engine-bench idle [seconds=30]
 #include <gtk/gtk.h>
@@ -18,7 +19,7 @@ int number(int argc, char** argv, int at, int fallback) {
 }
 
 int usage(const char* self) {
-    std::fprintf(stderr, "usage: %s throughput [chunks] [rounds] | memory [chunks] | startup [rounds] | idle [seconds]\n",
+    std::fprintf(stderr, "usage: %s throughput [chunks] [rounds] | memory [chunks] | burst [messages] [rounds] | startup [rounds] | idle [seconds]\n",
                  self);
     return 2;
 }
@@ -43,5 +44,6 @@ int main(int argc, char** argv) {
     }
     if (what == "throughput") return tavrine::bench::runThroughput(number(argc, argv, 2, 256), number(argc, argv, 3, 5));
     if (what == "memory") return tavrine::bench::runMemory(number(argc, argv, 2, 1366));
+    if (what == "burst") return tavrine::bench::runBurst(number(argc, argv, 2, 100000), number(argc, argv, 3, 1));
     return usage(argv[0]);
 }

@@ -11,6 +11,7 @@
 #include "platform/gtk/app_main.hpp"
 #include "platform/gtk/demo/walkthrough.hpp"
 #include "platform/gtk/extension_location.hpp"
+#include "platform/posix/open_file_limit.hpp"
 #include "server/site_server.hpp"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tavrine-demo [--walkthrough FOLDER]\n");
         return 2;
     }
+    // Every open save holds a descriptor (see open_file_limit.cpp).
+    (void)tavrine::raiseOpenFileLimit();
     // The demo site is installed beside the program, as the extension is.
     auto site = (tavrine::gtk::defaultExtensionDirectory() / ".." / ".." / "share" / "tavrine" / "site").lexically_normal();
     std::string siteHost(tavrine::kSiteHost), companionHost(tavrine::kCompanionHost);
