@@ -59,8 +59,8 @@ ScratchFolder::~ScratchFolder() {
 
 std::unique_ptr<site::SiteServer> serveBenchPages(const std::filesystem::path& root) {
     std::filesystem::create_directories(root / "app");
-    std::filesystem::copy_file(std::filesystem::path(TAVRINE_BENCH_PAGES_DIR) / "stream.html", root / "app" / "index.html",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(TAVRINE_BENCH_PAGES_DIR) / "stream.html",
+                               root / "app" / "index.html", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(std::filesystem::path(TAVRINE_BENCH_PAGES_DIR) / "stream.html", root / "stream.html",
                                std::filesystem::copy_options::overwrite_existing);
     return site::SiteServer::start({{{kSiteHost, root}}});
@@ -71,9 +71,13 @@ std::unique_ptr<site::SiteServer> serveDemoSite() {
     return site::SiteServer::start({{{kSiteHost, site / "app"}, {kCompanionHost, site / "media"}}});
 }
 
-long residentKiB() { return statusKiB("VmRSS:"); }
+long residentKiB() {
+    return statusKiB("VmRSS:");
+}
 
-long peakResidentKiB() { return statusKiB("VmHWM:"); }
+long peakResidentKiB() {
+    return statusKiB("VmHWM:");
+}
 
 void resetPeakResident() {
     // "5" resets the peak resident set size to the current one.

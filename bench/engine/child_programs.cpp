@@ -47,7 +47,8 @@ int runMinimal(const ChildRun& run, Watch& watch) {
     WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(run.proxyUri.c_str(), nullptr);
     webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
-    g_autoptr(GTlsCertificate) certificate = g_tls_certificate_new_from_pem(readPem(run.certificateFile).c_str(), -1, nullptr);
+    g_autoptr(GTlsCertificate) certificate =
+        g_tls_certificate_new_from_pem(readPem(run.certificateFile).c_str(), -1, nullptr);
     for (const char* host : {kSiteHost, kCompanionHost})
         webkit_network_session_allow_tls_certificate_for_host(session, certificate, host);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr));

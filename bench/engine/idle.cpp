@@ -28,7 +28,8 @@ int measure(const std::string& self, const DemoSite& site, Program program, int 
         double used = 0;
         for (const auto& [name, threadSeconds] : spent) used += threadSeconds;
         total += used;
-        std::printf("  %-16s %8.4f s CPU%s\n", processName(pid).c_str(), used, pid == child.pid() ? "  (the program)" : "");
+        std::printf("  %-16s %8.4f s CPU%s\n", processName(pid).c_str(), used,
+                    pid == child.pid() ? "  (the program)" : "");
         for (const auto& [name, threadSeconds] : spent)
             if (threadSeconds >= 0.0005) std::printf("      %-16s %8.4f s\n", name.c_str(), threadSeconds);
     }

@@ -61,12 +61,15 @@ void StopwatchChooser::choose(GtkWindow*, const std::string&,
                               std::function<void(std::optional<std::filesystem::path>)> done) {
     askedAt = g_get_monotonic_time();
     if (onAsked) onAsked();
-    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
-        auto* answer = static_cast<std::function<void(std::optional<std::filesystem::path>)>*>(data);
-        (*answer)(std::nullopt);
-        return G_SOURCE_REMOVE;
-    }, new std::function<void(std::optional<std::filesystem::path>)>(std::move(done)),
-    [](gpointer data) { delete static_cast<std::function<void(std::optional<std::filesystem::path>)>*>(data); });
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            auto* answer = static_cast<std::function<void(std::optional<std::filesystem::path>)>*>(data);
+            (*answer)(std::nullopt);
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void(std::optional<std::filesystem::path>)>(std::move(done)),
+        [](gpointer data) { delete static_cast<std::function<void(std::optional<std::filesystem::path>)>*>(data); });
 }
 
 }  // namespace tavrine::bench

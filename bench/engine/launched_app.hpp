@@ -40,7 +40,8 @@ void start(WebKitWebView* view, const std::string& script);
 // by then the last chunk is written and the file closed.
 class StopwatchChooser : public gtk::ExportChooser {
 public:
-    void choose(GtkWindow*, const std::string&, std::function<void(std::optional<std::filesystem::path>)> done) override;
+    void choose(GtkWindow*, const std::string&,
+                std::function<void(std::optional<std::filesystem::path>)> done) override;
     std::optional<gint64> askedAt;  // monotonic microseconds
     std::function<void()> onAsked;
 };

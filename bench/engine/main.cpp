@@ -19,7 +19,9 @@ int number(int argc, char** argv, int at, int fallback) {
 }
 
 int usage(const char* self) {
-    std::fprintf(stderr, "usage: %s throughput [chunks] [rounds] | memory [chunks] | burst [messages] [rounds] | startup [rounds] | idle [seconds]\n",
+    std::fprintf(stderr,
+                 "usage: %s throughput [chunks] [rounds] | memory [chunks] | burst [messages] [rounds] | startup "
+                 "[rounds] | idle [seconds]\n",
                  self);
     return 2;
 }
@@ -42,7 +44,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s needs a display (run it under xvfb-run)\n", argv[0]);
         return 1;
     }
-    if (what == "throughput") return tavrine::bench::runThroughput(number(argc, argv, 2, 256), number(argc, argv, 3, 5));
+    if (what == "throughput")
+        return tavrine::bench::runThroughput(number(argc, argv, 2, 256), number(argc, argv, 3, 5));
     if (what == "memory") return tavrine::bench::runMemory(number(argc, argv, 2, 1366));
     if (what == "burst") return tavrine::bench::runBurst(number(argc, argv, 2, 100000), number(argc, argv, 3, 1));
     return usage(argv[0]);

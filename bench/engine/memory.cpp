@@ -25,7 +25,8 @@ int runMemory(int chunks) {
     std::uintmax_t written = 0;
     chooser->onAsked = [&] {
         std::error_code error;
-        if (!app.controller->exporting.empty()) written = std::filesystem::file_size(app.controller->exporting.front(), error);
+        if (!app.controller->exporting.empty())
+            written = std::filesystem::file_size(app.controller->exporting.front(), error);
     };
 
     const long before = residentKiB();

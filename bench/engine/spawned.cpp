@@ -36,8 +36,13 @@ ChildRun DemoSite::childRun(Program program, const std::filesystem::path& folder
 }
 
 Spawned::Spawned(const std::string& self, const ChildRun& run) {
-    std::vector<std::string> args = {self, "child", run.program == Program::app ? "app" : "minimal", run.proxyUri,
-                                     run.certificateFile.string(), run.folder.string(), run.stay ? "stay" : "exit"};
+    std::vector<std::string> args = {self,
+                                     "child",
+                                     run.program == Program::app ? "app" : "minimal",
+                                     run.proxyUri,
+                                     run.certificateFile.string(),
+                                     run.folder.string(),
+                                     run.stay ? "stay" : "exit"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -9,7 +9,8 @@ namespace tavrine::bench {
 BenchApp::BenchApp() {
     delegate = std::make_shared<AppDelegate>(device.services());
     delegate->didFinishLaunching();
-    controller = std::dynamic_pointer_cast<WebViewController>(device.application->windows.front().lock()->rootViewController);
+    controller =
+        std::dynamic_pointer_cast<WebViewController>(device.application->windows.front().lock()->rootViewController);
 }
 
 void BenchApp::post(JsValue body) {
@@ -34,8 +35,8 @@ void encodeBase64(std::string_view bytes, std::string& text) {
     gint state = 0;
     gint save = 0;
     auto* out = reinterpret_cast<gchar*>(text.data());
-    gsize length = g_base64_encode_step(reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), FALSE, out,
-                                        &state, &save);
+    gsize length =
+        g_base64_encode_step(reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), FALSE, out, &state, &save);
     length += g_base64_encode_close(FALSE, out + length, &state, &save);
     text.resize(length);
 }

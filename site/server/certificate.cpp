@@ -50,13 +50,11 @@ bool setSerial(gnutls_x509_crt_t crt) {
 }
 
 bool setNames(gnutls_x509_crt_t crt, const std::vector<std::string>& hosts) {
-    if (gnutls_x509_crt_set_dn_by_oid(crt, GNUTLS_OID_X520_COMMON_NAME, 0, kCommonName,
-                                      sizeof kCommonName - 1) < 0)
+    if (gnutls_x509_crt_set_dn_by_oid(crt, GNUTLS_OID_X520_COMMON_NAME, 0, kCommonName, sizeof kCommonName - 1) < 0)
         return false;
     for (const std::string& host : hosts) {
         if (gnutls_x509_crt_set_subject_alt_name(crt, GNUTLS_SAN_DNSNAME, host.data(),
-                                                 static_cast<unsigned>(host.size()),
-                                                 GNUTLS_FSAN_APPEND) < 0)
+                                                 static_cast<unsigned>(host.size()), GNUTLS_FSAN_APPEND) < 0)
             return false;
     }
     return true;
@@ -79,9 +77,8 @@ Crt makeSignedCertificate(gnutls_x509_privkey_t key, const std::vector<std::stri
     if (gnutls_x509_crt_init(&raw) < 0) return nullptr;
     Crt crt(raw);
     const time_t now = std::time(nullptr);
-    const bool ok = gnutls_x509_crt_set_version(crt.get(), 3) >= 0 &&
-                    gnutls_x509_crt_set_key(crt.get(), key) >= 0 && setSerial(crt.get()) &&
-                    gnutls_x509_crt_set_activation_time(crt.get(), now - kHour) >= 0 &&
+    const bool ok = gnutls_x509_crt_set_version(crt.get(), 3) >= 0 && gnutls_x509_crt_set_key(crt.get(), key) >= 0 &&
+                    setSerial(crt.get()) && gnutls_x509_crt_set_activation_time(crt.get(), now - kHour) >= 0 &&
                     gnutls_x509_crt_set_expiration_time(crt.get(), now + kValidity) >= 0 &&
                     setNames(crt.get(), hosts) && setUsage(crt.get(), key) &&
                     gnutls_x509_crt_sign2(crt.get(), crt.get(), key, GNUTLS_DIG_SHA256, 0) >= 0;
@@ -116,9 +113,8 @@ std::optional<Certificate> makeCertificate(const std::vector<std::string>& hosts
     gnutls_datum_t crtPem{};
     auto certificate = takeDatum(gnutls_x509_crt_export2(crt.get(), GNUTLS_X509_FMT_PEM, &crtPem), crtPem);
     gnutls_datum_t keyPem{};
-    auto privateKey = takeDatum(gnutls_x509_privkey_export2_pkcs8(key.get(), GNUTLS_X509_FMT_PEM, nullptr,
-                                                                  GNUTLS_PKCS_PLAIN, &keyPem),
-                                keyPem);
+    auto privateKey = takeDatum(
+        gnutls_x509_privkey_export2_pkcs8(key.get(), GNUTLS_X509_FMT_PEM, nullptr, GNUTLS_PKCS_PLAIN, &keyPem), keyPem);
     if (!certificate || !privateKey) return std::nullopt;
     return Certificate{std::move(*certificate), std::move(*privateKey)};
 }

@@ -12,11 +12,13 @@ bool isTokenChar(unsigned char c) {
 }
 
 bool isCookieOctet(unsigned char c) {
-    return c == 0x21 || (c >= 0x23 && c <= 0x2b) || (c >= 0x2d && c <= 0x3a) ||
-           (c >= 0x3c && c <= 0x5b) || (c >= 0x5d && c <= 0x7e);
+    return c == 0x21 || (c >= 0x23 && c <= 0x2b) || (c >= 0x2d && c <= 0x3a) || (c >= 0x3c && c <= 0x5b) ||
+           (c >= 0x5d && c <= 0x7e);
 }
 
-bool isHostChar(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.'; }
+bool isHostChar(unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.';
+}
 
 template <class Predicate>
 bool all(std::string_view text, Predicate predicate) {
@@ -25,8 +27,7 @@ bool all(std::string_view text, Predicate predicate) {
 
 }  // namespace
 
-std::optional<std::string> setCookieValue(std::string_view name, std::string_view value,
-                                          std::string_view domain) {
+std::optional<std::string> setCookieValue(std::string_view name, std::string_view value, std::string_view domain) {
     if (name.empty() || !all(name, isTokenChar) || !all(value, isCookieOctet) || !all(domain, isHostChar))
         return std::nullopt;
     std::string header;

@@ -67,10 +67,10 @@ int main(int argc, char** argv) {
     }
     const std::string proxy = site->proxyUri();
     const std::string pin = tavrine::site::publicKeyPin(site->certificatePem());
-    std::printf("Proxy:       %s\nCertificate: %s\nKey pin:     %s\nStart page:  https://%s/app\n"
-                "Try:         curl --proxy %s --cacert %s https://%s/app\nStop with Ctrl+C.\n",
-                proxy.c_str(), certificate.c_str(), pin.c_str(), kSiteHost, proxy.c_str(), certificate.c_str(),
-                kSiteHost);
+    std::printf(
+        "Proxy:       %s\nCertificate: %s\nKey pin:     %s\nStart page:  https://%s/app\n"
+        "Try:         curl --proxy %s --cacert %s https://%s/app\nStop with Ctrl+C.\n",
+        proxy.c_str(), certificate.c_str(), pin.c_str(), kSiteHost, proxy.c_str(), certificate.c_str(), kSiteHost);
     std::fflush(stdout);
 
     int received = 0;

@@ -15,8 +15,7 @@ constexpr std::string_view kTestPrefix = "/__test/";
 
 }  // namespace
 
-void routeRequest(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query,
-                  gpointer data) {
+void routeRequest(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query, gpointer data) {
     auto& routes = *static_cast<SiteRoutes*>(data);
     GUri* uri = soup_server_message_get_uri(message);
     const char* host = uri ? g_uri_get_host(uri) : nullptr;

@@ -11,7 +11,6 @@ namespace tavrine::site {
 // host gets a test endpoint or a file; every other host gets its connection
 // closed unanswered, as an unreachable site would. A diverted address gets
 // its test endpoint whatever the folder holds.
-void routeRequest(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query,
-                  gpointer routes);
+void routeRequest(SoupServer* server, SoupServerMessage* message, const char* path, GHashTable* query, gpointer routes);
 
 }  // namespace tavrine::site

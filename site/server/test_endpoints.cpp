@@ -1,8 +1,7 @@
 #include "server/test_endpoints.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "server/answer.hpp"
@@ -39,8 +38,7 @@ void setCookie(SoupServerMessage* message, GHashTable* query) {
     }
     soup_message_headers_append(responseHeaders(message), "Set-Cookie", header->c_str());
     answer(message, SOUP_STATUS_OK, kHtml,
-           "<!doctype html><meta charset=utf-8><title>Cookie</title><p>Cookie " + escapedHtml(name) +
-               " set.</p>");
+           "<!doctype html><meta charset=utf-8><title>Cookie</title><p>Cookie " + escapedHtml(name) + " set.</p>");
 }
 
 // The Origin header when it is the https origin of a served host: only the
@@ -82,8 +80,7 @@ void status(SoupServerMessage* message, GHashTable* query) {
 
 }  // namespace
 
-void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHashTable* query,
-                        const HostTable& hosts) {
+void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHashTable* query, const HostTable& hosts) {
     soup_message_headers_replace(responseHeaders(message), "Cache-Control", "no-store");
     if (name == "set-cookie") {
         setCookie(message, query);

@@ -17,7 +17,6 @@ namespace tavrine::site {
 //   reset                                 the connection is reset (TCP RST) without an answer
 //   status?code=C[&body=B]                status C (200-599) with the text B
 // `name` is the part of the path after "/__test/"; anything else is 404.
-void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHashTable* query,
-                        const HostTable& hosts);
+void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHashTable* query, const HostTable& hosts);
 
 }  // namespace tavrine::site

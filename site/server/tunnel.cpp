@@ -24,8 +24,8 @@ void handshakeDone(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Tunnel> tunnel(static_cast<Tunnel*>(data));
     --tunnel->routes->pendingHandshakes;
     if (!g_tls_connection_handshake_finish(G_TLS_CONNECTION(source), result, nullptr)) return;
-    soup_server_accept_iostream(tunnel->server.get(), tunnel->tls.get(), tunnel->local.get(),
-                                tunnel->remote.get(), nullptr);
+    soup_server_accept_iostream(tunnel->server.get(), tunnel->tls.get(), tunnel->local.get(), tunnel->remote.get(),
+                                nullptr);
 }
 
 // Runs once the 200 answer to the CONNECT has been written.
@@ -46,7 +46,9 @@ void answered(SoupServerMessage* connect, gpointer data) {
     g_tls_connection_handshake_async(tls, G_PRIORITY_DEFAULT, stop, handshakeDone, tunnel.release());
 }
 
-void freeTunnel(gpointer data, GClosure*) { delete static_cast<Tunnel*>(data); }
+void freeTunnel(gpointer data, GClosure*) {
+    delete static_cast<Tunnel*>(data);
+}
 
 }  // namespace
 

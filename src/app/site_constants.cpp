@@ -7,6 +7,8 @@ const Url& siteURL() {
     return url;
 }
 
-Url startAddress() { return siteURL().appendingPathComponents({"app"}); }
+Url startAddress() {
+    return siteURL().appendingPathComponents({"app"});
+}
 
 }  // namespace tavrine

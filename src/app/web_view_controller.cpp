@@ -56,14 +56,12 @@ void WebViewController::viewDidLoad() {
                               view.makeEdgeConstraint(*webView, Edge::trailing), bottomConstraint});
 
     std::weak_ptr<WebViewController> weakSelf = weak_from_this();
-    services_.notifications->addObserver(notification::kKeyboardWillChangeFrame,
-                                         [weakSelf](const Notification& note) {
-                                             if (auto self = weakSelf.lock()) self->keyboardChanged(note);
-                                         });
-    services_.notifications->addObserver(notification::kWillEnterForeground,
-                                         [weakSelf](const Notification&) {
-                                             if (auto self = weakSelf.lock()) self->syncSessionNotification();
-                                         });
+    services_.notifications->addObserver(notification::kKeyboardWillChangeFrame, [weakSelf](const Notification& note) {
+        if (auto self = weakSelf.lock()) self->keyboardChanged(note);
+    });
+    services_.notifications->addObserver(notification::kWillEnterForeground, [weakSelf](const Notification&) {
+        if (auto self = weakSelf.lock()) self->syncSessionNotification();
+    });
 
     UrlRequest start;
     start.url = startAddress();

@@ -64,8 +64,7 @@ public:
                                  std::function<void()> completionHandler) override;
     void runJavaScriptConfirmPanel(const std::string& message, const FrameInfo& frame,
                                    std::function<void(bool)> completionHandler) override;
-    void requestMediaCapturePermission(const SecurityOrigin& origin, const FrameInfo& frame,
-                                       MediaCaptureType type,
+    void requestMediaCapturePermission(const SecurityOrigin& origin, const FrameInfo& frame, MediaCaptureType type,
                                        std::function<void(PermissionDecision)> decisionHandler) override;
 
     // --- script message handler "anime": the page bridge's dispatcher

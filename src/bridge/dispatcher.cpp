@@ -18,9 +18,9 @@ struct MessageType {
 };
 
 void removeWebCaches(WebViewController& controller) {
-    static const std::set<WebsiteDataType> kCacheTypes = {
-        WebsiteDataType::diskCache, WebsiteDataType::memoryCache,
-        WebsiteDataType::offlineWebApplicationCache, WebsiteDataType::fetchCache};
+    static const std::set<WebsiteDataType> kCacheTypes = {WebsiteDataType::diskCache, WebsiteDataType::memoryCache,
+                                                          WebsiteDataType::offlineWebApplicationCache,
+                                                          WebsiteDataType::fetchCache};
     // A failed removal is nobody's concern: the page asked for a best effort.
     controller.services().webEngine->defaultDataStore()->removeDataOfTypes(kCacheTypes, TimePoint{}, [] {});
 }
@@ -39,9 +39,7 @@ constexpr std::array<MessageType, 9> kMessageTypes{{
     {"update", [](WebViewController& c, const JsValue&) { c.checkUpdate(true); }},
     {"clearCache", [](WebViewController& c, const JsValue&) { removeWebCaches(c); }},
     {"orientation",
-     [](WebViewController& c, const JsValue& body) {
-         c.setOrientation(readText(body, "mode").value_or("auto"));
-     }},
+     [](WebViewController& c, const JsValue& body) { c.setOrientation(readText(body, "mode").value_or("auto")); }},
     {"saveStart",
      [](WebViewController& c, const JsValue& body) {
          c.saveStart(readText(body, "id").value_or(""), readText(body, "name").value_or("file"));

@@ -32,9 +32,8 @@ void WebViewController::keyboardChanged(const Notification& note) {
     // 0 - overlap rather than -overlap: a resting constant stays +0, not -0.
     if (bottomConstraint) bottomConstraint->setConstant(0.0 - overlap);
 
-    const double duration =
-        userInfoEntry<double>(*note.userInfo, notification::kKeyboardAnimationDurationKey)
-            .value_or(kDefaultKeyboardAnimationSeconds);
+    const double duration = userInfoEntry<double>(*note.userInfo, notification::kKeyboardAnimationDurationKey)
+                                .value_or(kDefaultKeyboardAnimationSeconds);
     std::shared_ptr<View> root = services_.rootView;
     // Laying out inside the animation makes the web view's height change
     // travel with the keyboard instead of jumping ahead of it.

@@ -39,8 +39,7 @@ void WebViewController::setOrientation(const std::string& mode) {
         queue->post([weakSelf] {
             // A refused turn leaves the interface where it was; marking again
             // makes the system read the new mask once more.
-            if (auto self = weakSelf.lock())
-                self->services().chrome->setNeedsUpdateOfSupportedInterfaceOrientations();
+            if (auto self = weakSelf.lock()) self->services().chrome->setNeedsUpdateOfSupportedInterfaceOrientations();
         });
     });
 }

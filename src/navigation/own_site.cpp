@@ -14,8 +14,8 @@ namespace {
 bool holdsOnlyHostNameCharacters(const std::string& host) {
     for (unsigned char c : host) {
         const bool ascii = c < 0x80;
-        const bool nameCharacter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                   (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        const bool nameCharacter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                   c == '-' || c == '_' || c == '.';
         if (ascii && !nameCharacter) return false;
     }
     return true;

@@ -10,7 +10,7 @@ namespace {
 // first of them only: the engine must hear back exactly once.
 template <typename... Args>
 class OnceCompletion {
-  public:
+public:
     explicit OnceCompletion(std::function<void(Args...)> completion)
         : completion_(std::make_shared<std::function<void(Args...)>>(std::move(completion))) {}
 
@@ -18,7 +18,7 @@ class OnceCompletion {
         if (auto completion = std::exchange(*completion_, nullptr)) completion(args...);
     }
 
-  private:
+private:
     std::shared_ptr<std::function<void(Args...)>> completion_;
 };
 

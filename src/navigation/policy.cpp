@@ -19,8 +19,8 @@ bool isInPageScheme(const Url& url) {
 
 }  // namespace
 
-void WebViewController::decidePolicyForNavigationAction(
-    const NavigationAction& action, std::function<void(NavigationActionPolicy)> decisionHandler) {
+void WebViewController::decidePolicyForNavigationAction(const NavigationAction& action,
+                                                        std::function<void(NavigationActionPolicy)> decisionHandler) {
     if (!action.request.url) {
         decisionHandler(NavigationActionPolicy::cancel);
         return;

@@ -11,12 +11,10 @@ namespace tavrine {
 namespace {
 
 constexpr std::array<std::string_view, 3> kTelegramHosts{"t.me", "telegram.me", "telegram.dog"};
-constexpr std::array<std::string_view, 5> kStartParameterKeys{"start", "startapp", "startattach",
-                                                              "startgroup", "mode"};
+constexpr std::array<std::string_view, 5> kStartParameterKeys{"start", "startapp", "startattach", "startgroup", "mode"};
 // The unreserved characters of RFC 3986: every other byte of a piece put into
 // a deep link is escaped, so no piece can add parameters of its own.
-constexpr std::string_view kEncodingSet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
+constexpr std::string_view kEncodingSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
 
 std::string enc(std::string_view text) {
     return percentEncode(text, kEncodingSet);
@@ -56,8 +54,7 @@ std::string shareLink(const std::vector<QueryItem>& items) {
     return link;
 }
 
-std::string publicNameLink(const std::vector<std::string>& segments,
-                           const std::vector<QueryItem>& items) {
+std::string publicNameLink(const std::vector<std::string>& segments, const std::vector<QueryItem>& items) {
     std::string link = "tg://resolve?domain=" + enc(segments[0]);
     if (segments.size() >= 2) {
         link += hasNonNumericCharacter(segments[1]) ? "&appname=" : "&post=";
@@ -74,8 +71,7 @@ std::string deepLinkText(const std::vector<std::string>& s, const std::vector<Qu
     if (s[0] == "share" && n >= 2 && s[1] == "url") return shareLink(items);
     if (s[0] == "joinchat" && n >= 2) return "tg://join?invite=" + enc(s[1]);
     if (s[0].starts_with("+")) return "tg://join?invite=" + enc(std::string_view(s[0]).substr(1));
-    if (s[0] == "c" && n >= 3)
-        return "tg://privatepost?channel=" + enc(s[1]) + "&post=" + enc(s[2]);
+    if (s[0] == "c" && n >= 3) return "tg://privatepost?channel=" + enc(s[1]) + "&post=" + enc(s[2]);
     return publicNameLink(s, items);
 }
 

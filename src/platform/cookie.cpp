@@ -12,12 +12,12 @@ const std::string* text(const CookieProperties& properties, const char* key) {
 }
 
 bool headerSafe(const std::string& s) {
-    return std::none_of(s.begin(), s.end(), [](unsigned char c) {
-        return c < 0x20 || c == 0x7F || c == ';';
-    });
+    return std::none_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F || c == ';'; });
 }
 
-bool isTrue(const std::string* s) { return s && (*s == "TRUE" || *s == "true" || *s == "1"); }
+bool isTrue(const std::string* s) {
+    return s && (*s == "TRUE" || *s == "true" || *s == "1");
+}
 
 }  // namespace
 
@@ -28,8 +28,7 @@ std::optional<Cookie> cookieWithProperties(const CookieProperties& properties) {
     const std::string* path = text(properties, cookie_key::kPath);
     if (!name || !value || !domain || !path) return std::nullopt;
     if (name->empty() || domain->empty()) return std::nullopt;
-    if (!headerSafe(*name) || !headerSafe(*value) || !headerSafe(*domain) || !headerSafe(*path))
-        return std::nullopt;
+    if (!headerSafe(*name) || !headerSafe(*value) || !headerSafe(*domain) || !headerSafe(*path)) return std::nullopt;
     if (name->find_first_of("= \t") != std::string::npos) return std::nullopt;
 
     Cookie cookie{*name, *value, *domain, *path, std::nullopt, false, false};

@@ -29,8 +29,7 @@ struct Notification {
 class NotificationCenter {
 public:
     virtual ~NotificationCenter() = default;
-    virtual void addObserver(const std::string& name,
-                             std::function<void(const Notification&)> observer) = 0;
+    virtual void addObserver(const std::string& name, std::function<void(const Notification&)> observer) = 0;
 };
 
 }  // namespace tavrine

@@ -46,8 +46,8 @@ public:
     virtual ~Presenter() = default;
     virtual bool isPresenting() const = 0;
     virtual void presentAlert(Alert alert, bool animated) = 0;
-    virtual void presentExportPicker(const ExportPickerRequest& request,
-                                     std::weak_ptr<DocumentPickerDelegate> delegate, bool animated) = 0;
+    virtual void presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
+                                     bool animated) = 0;
 };
 
 }  // namespace tavrine

@@ -21,8 +21,7 @@ class WindowScene {
 public:
     virtual ~WindowScene() = default;
     // The error handler runs on any thread when the system refuses.
-    virtual void requestGeometryUpdate(OrientationMask orientations,
-                                       std::function<void()> errorHandler) = 0;
+    virtual void requestGeometryUpdate(OrientationMask orientations, std::function<void()> errorHandler) = 0;
 };
 
 // System chrome around the root controller: it re-reads the controller's

@@ -16,8 +16,7 @@ using OpenOptions = std::map<std::string, std::string>;
 class SystemOpener {
 public:
     virtual ~SystemOpener() = default;
-    virtual void openURL(const Url& url, const OpenOptions& options,
-                         std::function<void(bool accepted)> completion) = 0;
+    virtual void openURL(const Url& url, const OpenOptions& options, std::function<void(bool accepted)> completion) = 0;
 };
 
 }  // namespace tavrine

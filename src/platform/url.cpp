@@ -1,7 +1,6 @@
 #include "platform/url.hpp"
 
 #include <array>
-
 #include <boost/url/parse.hpp>
 
 namespace tavrine {
@@ -63,7 +62,9 @@ std::optional<std::string> Url::host() const {
     return host;
 }
 
-std::string Url::path() const { return decode(url_.encoded_path()); }
+std::string Url::path() const {
+    return decode(url_.encoded_path());
+}
 
 std::vector<std::string> Url::pathSegments() const {
     std::vector<std::string> segments;
@@ -110,8 +111,8 @@ Url Url::appendingPathComponents(std::initializer_list<std::string_view> compone
     std::string path(out.encoded_path());
     for (auto component : components) {
         if (path.empty() || path.back() != '/') path.push_back('/');
-        path += percentEncode(component,
-                              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~!$&'()*+,;=:@");
+        path +=
+            percentEncode(component, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~!$&'()*+,;=:@");
     }
     out.set_encoded_path(path);
     return Url(std::move(out));

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <boost/url/url.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <boost/url/url.hpp>
 
 namespace tavrine {
 

@@ -20,8 +20,7 @@ struct UrlSessionResult {
 class UrlSession {
 public:
     virtual ~UrlSession() = default;
-    virtual void dataTask(const UrlRequest& request,
-                          std::function<void(UrlSessionResult)> completion) = 0;
+    virtual void dataTask(const UrlRequest& request, std::function<void(UrlSessionResult)> completion) = 0;
 };
 
 }  // namespace tavrine

@@ -51,8 +51,8 @@ struct ScriptOutcome {
 class NavigationDelegate {
 public:
     virtual ~NavigationDelegate() = default;
-    virtual void decidePolicyForNavigationAction(
-        const NavigationAction& action, std::function<void(NavigationActionPolicy)> decisionHandler) = 0;
+    virtual void decidePolicyForNavigationAction(const NavigationAction& action,
+                                                 std::function<void(NavigationActionPolicy)> decisionHandler) = 0;
     virtual void didFinishNavigation() = 0;
     virtual void didFailProvisionalNavigation(const LoadError& error) = 0;
 };
@@ -125,8 +125,7 @@ public:
     virtual void loadRequest(const UrlRequest& request) = 0;
     virtual void reload() = 0;
     // Runs script in the main frame; the completion may be empty.
-    virtual void evaluateJavaScript(const std::string& script,
-                                    std::function<void(ScriptOutcome)> completion) = 0;
+    virtual void evaluateJavaScript(const std::string& script, std::function<void(ScriptOutcome)> completion) = 0;
 };
 
 }  // namespace tavrine

@@ -8,7 +8,9 @@
 namespace tavrine {
 
 // Room that decodeBase64 needs for a text of this many characters.
-constexpr std::size_t base64DecodedCapacity(std::size_t textLength) { return textLength / 4 * 3; }
+constexpr std::size_t base64DecodedCapacity(std::size_t textLength) {
+    return textLength / 4 * 3;
+}
 
 // Decodes standard Base64 (RFC 4648 section 4) strictly: whole groups of four
 // characters, "=" only as the last one or two characters, nothing outside the

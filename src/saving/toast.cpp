@@ -22,8 +22,7 @@ void WebViewController::toast(const std::string& text) {
         auto label = self->services_.rootView->addLabel(style);
         label->activatePlacement(LabelPlacement{-24, -32});
         self->services_.animator->animate(
-            0.3, 3.0, [label] { label->setAlpha(0); },
-            [label](bool) { label->removeFromSuperview(); });
+            0.3, 3.0, [label] { label->setAlpha(0); }, [label](bool) { label->removeFromSuperview(); });
     });
 }
 

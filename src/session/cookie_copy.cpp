@@ -7,13 +7,11 @@ namespace tavrine {
 
 bool cookieDomainIsHost(std::string_view cookieDomain, std::string_view host) {
     if (cookieDomain.starts_with('.')) cookieDomain.remove_prefix(1);
-    return std::equal(cookieDomain.begin(), cookieDomain.end(), host.begin(), host.end(),
-                      [](char a, char b) {
-                          unsigned char lowered = static_cast<unsigned char>(a);
-                          if (lowered >= 'A' && lowered <= 'Z')
-                              lowered = static_cast<unsigned char>(lowered - 'A' + 'a');
-                          return lowered == static_cast<unsigned char>(b);
-                      });
+    return std::equal(cookieDomain.begin(), cookieDomain.end(), host.begin(), host.end(), [](char a, char b) {
+        unsigned char lowered = static_cast<unsigned char>(a);
+        if (lowered >= 'A' && lowered <= 'Z') lowered = static_cast<unsigned char>(lowered - 'A' + 'a');
+        return lowered == static_cast<unsigned char>(b);
+    });
 }
 
 const Cookie* sessionSource(const std::vector<Cookie>& cookies, std::string_view siteHost) {
@@ -23,16 +21,13 @@ const Cookie* sessionSource(const std::vector<Cookie>& cookies, std::string_view
     return it == cookies.end() ? nullptr : &*it;
 }
 
-bool hasCurrentCopy(const std::vector<Cookie>& cookies, const Cookie& source,
-                    std::string_view companionHost) {
+bool hasCurrentCopy(const std::vector<Cookie>& cookies, const Cookie& source, std::string_view companionHost) {
     return std::any_of(cookies.begin(), cookies.end(), [&](const Cookie& c) {
-        return c.name == kSessionCookieName && cookieDomainIsHost(c.domain, companionHost) &&
-               c.value == source.value;
+        return c.name == kSessionCookieName && cookieDomainIsHost(c.domain, companionHost) && c.value == source.value;
     });
 }
 
-CookieProperties sessionCopyProperties(const Cookie& source, std::string_view companionHost,
-                                       TimePoint now) {
+CookieProperties sessionCopyProperties(const Cookie& source, std::string_view companionHost, TimePoint now) {
     TimePoint expires = source.expires.value_or(now + kSessionCopyLifetime);
     return CookieProperties{
         {cookie_key::kName, source.name},
@@ -45,9 +40,8 @@ CookieProperties sessionCopyProperties(const Cookie& source, std::string_view co
     };
 }
 
-std::optional<Cookie> sessionCopyToStore(const std::vector<Cookie>& cookies,
-                                         std::string_view siteHost, std::string_view companionHost,
-                                         TimePoint now) {
+std::optional<Cookie> sessionCopyToStore(const std::vector<Cookie>& cookies, std::string_view siteHost,
+                                         std::string_view companionHost, TimePoint now) {
     const Cookie* source = sessionSource(cookies, siteHost);
     if (!source || hasCurrentCopy(cookies, *source, companionHost)) return std::nullopt;
     return cookieWithProperties(sessionCopyProperties(*source, companionHost, now));

@@ -24,18 +24,15 @@ const Cookie* sessionSource(const std::vector<Cookie>& cookies, std::string_view
 
 // Whether the companion host already holds a session cookie with the source's
 // value, anywhere in the list; its path, expiry and flags do not matter.
-bool hasCurrentCopy(const std::vector<Cookie>& cookies, const Cookie& source,
-                    std::string_view companionHost);
+bool hasCurrentCopy(const std::vector<Cookie>& cookies, const Cookie& source, std::string_view companionHost);
 
 // The property set of the companion host's copy: secure, HTTP-only, path "/",
 // expiring with the source or, for a session-only source, a fixed time after now.
-CookieProperties sessionCopyProperties(const Cookie& source, std::string_view companionHost,
-                                       TimePoint now);
+CookieProperties sessionCopyProperties(const Cookie& source, std::string_view companionHost, TimePoint now);
 
 // The copy one pass would store for this snapshot of the store, or none: no
 // source, a current copy already there, or a property set the platform refuses.
-std::optional<Cookie> sessionCopyToStore(const std::vector<Cookie>& cookies,
-                                         std::string_view siteHost, std::string_view companionHost,
-                                         TimePoint now);
+std::optional<Cookie> sessionCopyToStore(const std::vector<Cookie>& cookies, std::string_view siteHost,
+                                         std::string_view companionHost, TimePoint now);
 
 }  // namespace tavrine

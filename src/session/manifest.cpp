@@ -22,7 +22,7 @@ struct TopLevelValue {
 // Reads the whole document, strictly, and keeps the top-level values of the
 // keys the manifest defines (the last one when a key repeats).
 class ManifestFields final : public nlohmann::json_sax<JsValue> {
-  public:
+public:
     bool isObject = false;
     bool hasKeys = false;
     std::map<std::string, TopLevelValue, std::less<>> fields;
@@ -31,9 +31,7 @@ class ManifestFields final : public nlohmann::json_sax<JsValue> {
     bool boolean(bool value) override { return take(value); }
     bool number_integer(number_integer_t value) override { return take(value); }
     bool number_unsigned(number_unsigned_t value) override { return take(value); }
-    bool number_float(number_float_t value, const string_t& text) override {
-        return take(value, text);
-    }
+    bool number_float(number_float_t value, const string_t& text) override { return take(value, text); }
     bool string(string_t& value) override { return take(value); }
     bool binary(binary_t&) override { return take(nullptr); }
     bool start_object(std::size_t) override {
@@ -64,14 +62,11 @@ class ManifestFields final : public nlohmann::json_sax<JsValue> {
         --depth_;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
-  private:
+private:
     bool take(JsValue value, std::string numberText = {}) {
-        if (depth_ == 1 && isObject &&
-            (key_ == "versionCode" || key_ == "url" || key_ == "versionName"))
+        if (depth_ == 1 && isObject && (key_ == "versionCode" || key_ == "url" || key_ == "versionName"))
             fields[key_] = TopLevelValue{std::move(value), std::move(numberText)};
         return true;
     }
@@ -113,8 +108,7 @@ std::optional<std::int64_t> wholeNumberFromText(std::string_view text) {
         ++exponent;
     }
     if (exponent < 0) return std::nullopt;  // a non-zero digit after the point
-    if (static_cast<long long>(digits.size()) + exponent >
-        std::numeric_limits<std::int64_t>::digits10 + 1)
+    if (static_cast<long long>(digits.size()) + exponent > std::numeric_limits<std::int64_t>::digits10 + 1)
         return std::nullopt;
     digits.append(static_cast<std::size_t>(exponent), '0');
     if (negative) digits.insert(digits.begin(), '-');
@@ -131,8 +125,7 @@ std::optional<std::int64_t> versionCodeOf(const TopLevelValue& field) {
     const JsValue& value = field.value;
     if (value.is_number_unsigned()) {
         auto n = value.get<std::uint64_t>();
-        if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return std::nullopt;
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
         return static_cast<std::int64_t>(n);
     }
     if (value.is_number_integer()) return value.get<std::int64_t>();
@@ -142,12 +135,10 @@ std::optional<std::int64_t> versionCodeOf(const TopLevelValue& field) {
 
 }  // namespace
 
-std::optional<UpdateManifest> parseUpdateManifest(const std::optional<std::string>& body,
-                                                  const Url& base) {
+std::optional<UpdateManifest> parseUpdateManifest(const std::optional<std::string>& body, const Url& base) {
     if (!body) return std::nullopt;
     ManifestFields manifest;
-    if (!JsValue::sax_parse(*body, &manifest) || !manifest.isObject || !manifest.hasKeys)
-        return std::nullopt;
+    if (!JsValue::sax_parse(*body, &manifest) || !manifest.isObject || !manifest.hasKeys) return std::nullopt;
 
     auto code = manifest.fields.find("versionCode");
     if (code == manifest.fields.end()) return std::nullopt;
@@ -155,15 +146,13 @@ std::optional<UpdateManifest> parseUpdateManifest(const std::optional<std::strin
     if (!versionCode) return std::nullopt;
 
     auto reference = manifest.fields.find("url");
-    if (reference == manifest.fields.end() || !reference->second.value.is_string())
-        return std::nullopt;
+    if (reference == manifest.fields.end() || !reference->second.value.is_string()) return std::nullopt;
     auto packageUrl = Url::resolve(base, reference->second.value.get_ref<const std::string&>());
     if (!packageUrl) return std::nullopt;
 
     auto name = manifest.fields.find("versionName");
     bool named = name != manifest.fields.end() && name->second.value.is_string();
-    std::string versionName =
-        named ? name->second.value.get<std::string>() : std::to_string(*versionCode);
+    std::string versionName = named ? name->second.value.get<std::string>() : std::to_string(*versionCode);
     return UpdateManifest{*versionCode, std::move(versionName), std::move(*packageUrl)};
 }
 

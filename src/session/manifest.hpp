@@ -19,8 +19,7 @@ struct UpdateManifest {
 // Reads a manifest body; none when the body is missing, is not a JSON object,
 // or lacks a whole "versionCode" within 64 bits or a "url" text that resolves
 // against base.
-std::optional<UpdateManifest> parseUpdateManifest(const std::optional<std::string>& body,
-                                                  const Url& base);
+std::optional<UpdateManifest> parseUpdateManifest(const std::optional<std::string>& body, const Url& base);
 
 // Whether the offered build is newer than the running one.
 constexpr bool offersNewerBuild(std::int64_t versionCode, std::int64_t build) {

@@ -8,8 +8,7 @@
 namespace tavrine {
 
 void WebViewController::syncSession() {
-    std::shared_ptr<HttpCookieStore> store =
-        services_.webEngine->defaultDataStore()->httpCookieStore();
+    std::shared_ptr<HttpCookieStore> store = services_.webEngine->defaultDataStore()->httpCookieStore();
     // The pass must finish even when the screen is gone, so it keeps the store
     // (and the device clock for the copy's lifetime) but never the controller.
     std::shared_ptr<Clock> clock = services_.clock;

@@ -31,9 +31,8 @@ void answerCheck(WebViewController& controller, bool force, const UpdateManifest
     alert.title = "Доступно обновление";
     alert.message = "Версия " + manifest.versionName + ". Скачать файл?";
     alert.style = AlertStyle::alert;
-    alert.addAction(
-        {"Скачать", AlertActionStyle::defaultStyle,
-         [opener, package = manifest.packageUrl] { opener->openURL(package, {}, nullptr); }});
+    alert.addAction({"Скачать", AlertActionStyle::defaultStyle,
+                     [opener, package = manifest.packageUrl] { opener->openURL(package, {}, nullptr); }});
     alert.addAction({"Позже", AlertActionStyle::cancel, nullptr});
     controller.services().presenter->presentAlert(std::move(alert), true);
 }
@@ -56,9 +55,8 @@ void WebViewController::checkUpdate(bool force) {
             self->toast(kCheckFailed);
             return;
         }
-        self->services_.mainQueue->post([self, force, manifest = std::move(*manifest)] {
-            answerCheck(*self, force, manifest);
-        });
+        self->services_.mainQueue->post(
+            [self, force, manifest = std::move(*manifest)] { answerCheck(*self, force, manifest); });
     });
 }
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/build_number.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tavrine {
 namespace {
@@ -27,7 +27,7 @@ TEST(BuildNumber, ReadsOnlyASignedDecimalWithin64Bits) {
         {JsValue("+"), 1},
         {JsValue("+-5"), 1},
         {JsValue("٥٧"), 1},  // digits of another script are not ASCII digits
-        {JsValue(57), 1},      // not text
+        {JsValue(57), 1},    // not text
         {std::nullopt, 1},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,11 @@
 // The bridge script, run in a real JavaScript engine with a recording handler.
+#include "bridge/bridge_script.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <regex>
 
-#include "bridge/bridge_script.hpp"
 #include "support/js_engine.hpp"
 
 namespace tavrine {

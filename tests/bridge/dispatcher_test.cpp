@@ -92,8 +92,8 @@ TEST_F(Dispatcher, ImmersiveReadsOnByTheBooleanRuleAndAlwaysAsksForBothUpdates) 
         JsValue on;  // null: the field is left out
         bool immersive;
     };
-    const Case cases[] = {{true, true},  {false, false}, {1, true},      {0, false}, {1.0, true},
-                          {2, false},    {"yes", false}, {"true", false}, {nullptr, false}};
+    const Case cases[] = {{true, true}, {false, false}, {1, true},       {0, false},      {1.0, true},
+                          {2, false},   {"yes", false}, {"true", false}, {nullptr, false}};
     for (const Case& c : cases) {
         controller->immersive = !c.immersive;
         device.log.clear();
@@ -116,9 +116,9 @@ TEST_F(Dispatcher, ClearCacheRemovesTheFourCacheTypesOfAllTimeAndNothingElse) {
     post({{"t", "clearCache"}});
     ASSERT_EQ(device.engine->dataStore->removals.size(), 1u);
     const auto& removal = device.engine->dataStore->removals.front();
-    EXPECT_EQ(removal.types, (std::set<WebsiteDataType>{WebsiteDataType::diskCache, WebsiteDataType::memoryCache,
-                                                         WebsiteDataType::offlineWebApplicationCache,
-                                                         WebsiteDataType::fetchCache}));
+    EXPECT_EQ(removal.types,
+              (std::set<WebsiteDataType>{WebsiteDataType::diskCache, WebsiteDataType::memoryCache,
+                                         WebsiteDataType::offlineWebApplicationCache, WebsiteDataType::fetchCache}));
     EXPECT_EQ(removal.since, TimePoint{});
 
     device.queue->drain();  // the completion runs and does nothing visible

@@ -26,10 +26,14 @@ PageRun runInPage(const std::string& script, const std::string& background,
         "var __props = {};"
         "var document = {documentElement: {style: {setProperty: function(n, v) { __props[n] = v; }},"
         "                                  dataset: {}},"
-        "                body: " + std::string(hasBody ? "{}" : "null") + "};"
+        "                body: " +
+        std::string(hasBody ? "{}" : "null") +
+        "};"
         "function getComputedStyle(e) {"
         "  if (!e) throw new TypeError('not an element');"
-        "  return {backgroundColor: " + JsValue(background).dump() + "};"
+        "  return {backgroundColor: " +
+        JsValue(background).dump() +
+        "};"
         "}";
     if (apkRow) page += "document.documentElement.dataset.apkRow = " + JsValue(*apkRow).dump() + ";";
     js.run(page);
@@ -49,13 +53,11 @@ TEST(InsetScriptInPage, AnswersLightOnlyAboveLuminance150) {
         bool light;
     };
     for (const Case& c : {
-             Case{"rgb(255, 255, 255)", true},  // 255
-             Case{"", false},                   // no digits: 31, 41, 55 give about 39.6
-             Case{"transparent", false},
-             Case{"rgb(150, 150, 150)", false},  // exactly 150 is still dark
+             Case{"rgb(255, 255, 255)", true},                                 // 255
+             Case{"", false},                                                  // no digits: 31, 41, 55 give about 39.6
+             Case{"transparent", false}, Case{"rgb(150, 150, 150)", false},    // exactly 150 is still dark
              Case{"rgb(151, 151, 151)", true}, Case{"rgb(0, 255, 0)", false},  // about 149.7
-             Case{"rgba(250, 250, 250, 0.5)", true},
-             Case{"rgb(31, 41, 56)", false},  // the screen colour
+             Case{"rgba(250, 250, 250, 0.5)", true}, Case{"rgb(31, 41, 56)", false},  // the screen colour
          }) {
         PageRun run = runInPage(insetScript(47, 34), c.background);
         EXPECT_FALSE(run.threw) << c.background;
@@ -69,14 +71,13 @@ TEST(InsetScriptInPage, WritesTheFivePropertiesWithThePageRow) {
         const char* safeTop;
         const char* safeRow;
     };
-    for (const Case& c :
-         {Case{std::nullopt, "47px", "0px"}, Case{"", "47px", "0px"}, Case{"10", "57px", "10px"}}) {
+    for (const Case& c : {Case{std::nullopt, "47px", "0px"}, Case{"", "47px", "0px"}, Case{"10", "57px", "10px"}}) {
         PageRun run = runInPage(insetScript(47, 34), "rgb(0, 0, 0)", c.apkRow);
         const JsValue expected = {{"--app-safe-top", c.safeTop},
-                                         {"--app-safe-status", "47px"},
-                                         {"--app-safe-row", c.safeRow},
-                                         {"--tg-safe-area-inset-bottom", "34px"},
-                                         {"--app-gutter", "12px"}};
+                                  {"--app-safe-status", "47px"},
+                                  {"--app-safe-row", c.safeRow},
+                                  {"--tg-safe-area-inset-bottom", "34px"},
+                                  {"--app-gutter", "12px"}};
         EXPECT_EQ(run.properties, expected) << c.apkRow.value_or("(no attribute)");
     }
 }

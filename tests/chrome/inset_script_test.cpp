@@ -12,8 +12,8 @@ TEST(WholePoints, RoundsHalvesAwayFromZero) {
         double points;
         long long whole;
     };
-    for (const Case& c : {Case{20.5, 21}, Case{20.49, 20}, Case{47.0, 47}, Case{0.0, 0},
-                          Case{0.5, 1}, Case{34.4999, 34}, Case{-0.5, -1}, Case{-20.5, -21}}) {
+    for (const Case& c : {Case{20.5, 21}, Case{20.49, 20}, Case{47.0, 47}, Case{0.0, 0}, Case{0.5, 1},
+                          Case{34.4999, 34}, Case{-0.5, -1}, Case{-20.5, -21}}) {
         EXPECT_EQ(wholePoints(c.points), c.whole) << c.points;
     }
 }

@@ -13,14 +13,13 @@ namespace {
 // The sim's root view is 390 x 844 points with a safe area of 47 on top and
 // 34 at the bottom.
 class Keyboard : public LaunchedApp {
-  protected:
+protected:
     static Notification frameChange(std::optional<UserInfo> info) {
         return {notification::kKeyboardWillChangeFrame, std::move(info)};
     }
     static Notification keyboardAt(double top, double height = 336) {
-        return frameChange(
-            UserInfo{{notification::kKeyboardFrameEndKey, Rect{{0, top}, {390, height}}},
-                     {notification::kKeyboardAnimationDurationKey, 0.4}});
+        return frameChange(UserInfo{{notification::kKeyboardFrameEndKey, Rect{{0, top}, {390, height}}},
+                                    {notification::kKeyboardAnimationDurationKey, 0.4}});
     }
 
     double bottomConstant() const { return controller->bottomConstraint->constant(); }

@@ -6,7 +6,7 @@ namespace tavrine::test {
 
 // The app launched, with the launch's own platform calls cleared from the log.
 class LaunchedApp : public AppFixture {
-  protected:
+protected:
     void SetUp() override {
         AppFixture::SetUp();
         launch();

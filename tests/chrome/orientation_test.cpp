@@ -17,15 +17,15 @@ TEST(OrientationMask, ModesAreExactAndCaseSensitive) {
         const char* mode;
         OrientationMask mask;
     };
-    for (const Case& c : {Case{"portrait", 2}, Case{"landscape", 24}, Case{"auto", 26},
-                          Case{"", 26}, Case{"Portrait", 26}, Case{"LANDSCAPE", 26},
-                          Case{"portrait ", 26}, Case{"upside-down", 26}}) {
+    for (const Case& c :
+         {Case{"portrait", 2}, Case{"landscape", 24}, Case{"auto", 26}, Case{"", 26}, Case{"Portrait", 26},
+          Case{"LANDSCAPE", 26}, Case{"portrait ", 26}, Case{"upside-down", 26}}) {
         EXPECT_EQ(orientationMaskForMode(c.mode), c.mask) << '"' << c.mode << '"';
     }
 }
 
 class Orientation : public LaunchedApp {
-  protected:
+protected:
     OrientationMask delegateAnswer() const {
         return delegate->supportedInterfaceOrientationsForWindow(*delegate->window());
     }
@@ -53,8 +53,7 @@ TEST_F(Orientation, BeforeSystem16OnlyAttemptsRotation) {
     auto viewScene = scene("view");
     device.chrome->viewScene = viewScene;
     controller->setOrientation("portrait");
-    EXPECT_EQ(device.log.lines(),
-              std::vector<std::string>{"chrome.attemptRotationToDeviceOrientation"});
+    EXPECT_EQ(device.log.lines(), std::vector<std::string>{"chrome.attemptRotationToDeviceOrientation"});
     EXPECT_EQ(controller->supportedInterfaceOrientations(), 2u);
 }
 
@@ -81,8 +80,7 @@ TEST_F(Orientation, System16MarksThenAsksTheScene) {
         controller->setOrientation("portrait");
 
         std::vector<std::string> expected = {kMark};
-        if (c.asked)
-            expected.push_back(std::string("scene.") + c.asked + ".requestGeometryUpdate 2");
+        if (c.asked) expected.push_back(std::string("scene.") + c.asked + ".requestGeometryUpdate 2");
         EXPECT_EQ(device.log.lines(), expected);
         EXPECT_EQ(delegateAnswer(), 2u);
     }
@@ -96,8 +94,7 @@ TEST_F(Orientation, RefusedRequestMarksOnceMoreOnTheMainQueue) {
     controller->setOrientation("landscape");
     EXPECT_EQ(device.log.count(kMark), 1u);  // the handler itself touches nothing
     EXPECT_EQ(device.queue->drain(), 1u);
-    EXPECT_EQ(device.log.lines(),
-              (std::vector<std::string>{kMark, "scene.view.requestGeometryUpdate 24", kMark}));
+    EXPECT_EQ(device.log.lines(), (std::vector<std::string>{kMark, "scene.view.requestGeometryUpdate 24", kMark}));
     EXPECT_EQ(web().evaluated.size(), 0u);  // the page hears nothing
     EXPECT_FALSE(device.presenter->alert.has_value());
 }
@@ -125,14 +122,12 @@ TEST_F(Orientation, ChromeAnswersFollowImmersiveAndPageStyle) {
         bool immersive;
         StatusBarStyle style;
     };
-    for (const Case& c : {Case{true, false, StatusBarStyle::lightContent},
-                          Case{false, false, StatusBarStyle::darkContent},
-                          Case{true, true, StatusBarStyle::lightContent},
-                          Case{false, true, StatusBarStyle::darkContent}}) {
+    for (const Case& c :
+         {Case{true, false, StatusBarStyle::lightContent}, Case{false, false, StatusBarStyle::darkContent},
+          Case{true, true, StatusBarStyle::lightContent}, Case{false, true, StatusBarStyle::darkContent}}) {
         controller->lightStatusBar = c.lightStatusBar;
         controller->immersive = c.immersive;
-        EXPECT_EQ(static_cast<int>(controller->preferredStatusBarStyle()),
-                  static_cast<int>(c.style));
+        EXPECT_EQ(static_cast<int>(controller->preferredStatusBarStyle()), static_cast<int>(c.style));
         EXPECT_EQ(controller->prefersStatusBarHidden(), c.immersive);
         EXPECT_EQ(controller->prefersHomeIndicatorAutoHidden(), c.immersive);
         EXPECT_TRUE(controller->shouldAutorotate());
@@ -144,15 +139,14 @@ TEST_F(Orientation, ImmersiveMessagesHideBothBarsAndAlwaysAskAgain) {
         JsValue on;
         bool hidden;
     };
-    for (const Case& c : {Case{true, true}, Case{true, true}, Case{1, true}, Case{"yes", false},
-                          Case{nullptr, false}}) {
+    for (const Case& c :
+         {Case{true, true}, Case{true, true}, Case{1, true}, Case{"yes", false}, Case{nullptr, false}}) {
         device.log.clear();
         post({{"t", "immersive"}, {"on", c.on}});
         EXPECT_EQ(controller->prefersStatusBarHidden(), c.hidden) << c.on;
         EXPECT_EQ(controller->prefersHomeIndicatorAutoHidden(), c.hidden) << c.on;
-        EXPECT_EQ(device.log.lines(),
-                  (std::vector<std::string>{"chrome.setNeedsStatusBarAppearanceUpdate",
-                                            "chrome.setNeedsUpdateOfHomeIndicatorAutoHidden"}));
+        EXPECT_EQ(device.log.lines(), (std::vector<std::string>{"chrome.setNeedsStatusBarAppearanceUpdate",
+                                                                "chrome.setNeedsUpdateOfHomeIndicatorAutoHidden"}));
     }
 }
 

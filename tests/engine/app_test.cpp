@@ -61,7 +61,8 @@ TEST(BrokenInstall, TheProgramRefusesToStartWithoutItsExtension) {
     char* argv[] = {program.data(), nullptr};
     g_autofree char* errors = nullptr;
     int status = 0;
-    ASSERT_TRUE(g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &errors, &status, nullptr));
+    ASSERT_TRUE(
+        g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &errors, &status, nullptr));
     std::filesystem::remove_all(root);
     EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr) == FALSE);
     EXPECT_EQ(WEXITSTATUS(status), 2);

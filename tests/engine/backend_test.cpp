@@ -36,7 +36,8 @@ struct Delegate : NavigationDelegate, UIDelegate {
         dialogs.push_back(message);
         pendingAlert = std::move(done);
     }
-    void runJavaScriptConfirmPanel(const std::string& message, const FrameInfo&, std::function<void(bool)> done) override {
+    void runJavaScriptConfirmPanel(const std::string& message, const FrameInfo&,
+                                   std::function<void(bool)> done) override {
         dialogs.push_back(message);
         pendingConfirm = std::move(done);
     }
@@ -146,7 +147,9 @@ TEST_F(BackendTest, AnUnreachableSiteFailsInTheNetworkDomain) {
 
 TEST_F(BackendTest, MainFrameSubFrameAndNewWindowNavigationsAreToldApart) {
     load("https://app.tavrine.example/links.html");
-    ASSERT_TRUE(waitFor([&] { return delegate->finished == 1; })) << delegate->finished << " " << delegate->failures.size() << " " << address() << " " << (delegate->failures.empty() ? 0 : delegate->failures[0].code);
+    ASSERT_TRUE(waitFor([&] { return delegate->finished == 1; }))
+        << delegate->finished << " " << delegate->failures.size() << " " << address() << " "
+        << (delegate->failures.empty() ? 0 : delegate->failures[0].code);
     auto decided = [&](const std::string& url) -> const NavigationAction* {
         for (const auto& action : delegate->actions)
             if (action.request.url && action.request.url->text() == url) return &action;
@@ -174,7 +177,8 @@ TEST_F(BackendTest, MainFrameSubFrameAndNewWindowNavigationsAreToldApart) {
     ASSERT_TRUE(waitFor([&] { return decided("https://gone.example/x") != nullptr; }));
     EXPECT_TRUE(decided("https://gone.example/x")->targetFrame->isMainFrame);
     settle(0.5);
-    EXPECT_TRUE(delegate->failures.empty()) << delegate->failures.front().domain << " " << delegate->failures.front().code;
+    EXPECT_TRUE(delegate->failures.empty())
+        << delegate->failures.front().domain << " " << delegate->failures.front().code;
 
     click("blank");
     ASSERT_TRUE(waitFor([&] { return decided("https://app.tavrine.example/frame.html?blank") != nullptr; }));

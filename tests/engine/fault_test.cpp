@@ -33,11 +33,13 @@ protected:
         ASSERT_TRUE(pageLoaded("document.title === 'save'"));
     }
     bool toastShows(const std::string& text, double seconds = 30) {
-        return waitFor([&] {
-            for (GtkWidget* label : device->rootView->labelWidgets())
-                if (gtk_label_get_text(GTK_LABEL(label)) == "  " + text + "  ") return true;
-            return false;
-        }, seconds);
+        return waitFor(
+            [&] {
+                for (GtkWidget* label : device->rootView->labelWidgets())
+                    if (gtk_label_get_text(GTK_LABEL(label)) == "  " + text + "  ") return true;
+                return false;
+            },
+            seconds);
     }
 
     std::shared_ptr<PickFolder> chooser;

@@ -53,8 +53,8 @@ TEST_F(NavigationTest, ATelegramLinkGoesOutAsADeepLinkAndAsTheWebLinkOnceRefused
     // Nothing on this desktop claims tg://, so the web link follows.
     EXPECT_EQ(launched(1), std::vector<std::string>{"https://t.me/velmora_news/42"});
     ASSERT_EQ(opener->requests.size(), 2u);
-    EXPECT_EQ(opener->requests[0], std::make_pair(std::string("tg://resolve?domain=velmora_news&post=42"),
-                                                  std::optional<bool>(false)));
+    EXPECT_EQ(opener->requests[0],
+              std::make_pair(std::string("tg://resolve?domain=velmora_news&post=42"), std::optional<bool>(false)));
     EXPECT_EQ(opener->requests[1].first, "https://t.me/velmora_news/42");
     EXPECT_EQ(address(), kOutward);
     EXPECT_EQ(alert(), nullptr) << "a link the app sent out is no failed load";
@@ -68,9 +68,11 @@ TEST_F(NavigationTest, NewWindowsOfTheSiteLoadInTheSameViewAndForeignOnesLeave) 
     };
     const Case cases[] = {
         {"document.getElementById('blank').click()", "https://app.tavrine.example/landing.html?blank", ""},
-        {"window.open('https://app.tavrine.example/landing.html?open')", "https://app.tavrine.example/landing.html?open", ""},
+        {"window.open('https://app.tavrine.example/landing.html?open')",
+         "https://app.tavrine.example/landing.html?open", ""},
         {"document.getElementById('foreign-blank').click()", kOutward, "https://foreign.example/landing.html?blank"},
-        {"window.open('https://foreign.example/landing.html?open')", kOutward, "https://foreign.example/landing.html?open"},
+        {"window.open('https://foreign.example/landing.html?open')", kOutward,
+         "https://foreign.example/landing.html?open"},
     };
     launchOnOutward();
     GListModel* toplevels = gtk_window_get_toplevels();
@@ -116,7 +118,8 @@ TEST_F(NavigationTest, AnUnreachableSiteShowsTheOfflineAlertAtEveryFailedRetryAn
 
     // The network comes back; the user taps the button once more.
     WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(site->proxyUri().c_str(), nullptr);
-    webkit_network_session_set_proxy_settings(device->engine->networkSession(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_session_set_proxy_settings(device->engine->networkSession(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                              proxy);
     webkit_network_proxy_settings_free(proxy);
     g_signal_emit_by_name(buttonTitled(alert(), "Повторить"), "clicked");
     ASSERT_TRUE(pageLoaded("document.title === 'outward'"));
@@ -179,8 +182,7 @@ std::vector<pid_t> childrenNamed(const std::string& name) {
         char state;
         pid_t parent = 0;
         rest >> state >> parent;
-        if (parent == getpid() && stat.substr(open + 1, close - open - 1) == name)
-            found.push_back(std::stoi(pid));
+        if (parent == getpid() && stat.substr(open + 1, close - open - 1) == name) found.push_back(std::stoi(pid));
     }
     return found;
 }

@@ -11,8 +11,8 @@ namespace {
 
 std::string sha256Of(const std::filesystem::path& file) {
     std::string bytes = readFile(file);
-    g_autofree char* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256,
-                                                          reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    g_autofree char* digest =
+        g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
     return digest;
 }
 
@@ -61,8 +61,13 @@ TEST_F(SavingTest, TheIdOfASaveThatCannotOpenReachesThePageAsPlainText) {
     ASSERT_TRUE(pageLoaded("document.title === 'save'"));
 
     const std::vector<std::string> ids = {
-        "s1');window.pwned=true;('", "back\\slash\\", "line\nbreak\r", "para\u2028graph\u2029",
-        "</script><b>bold</b>",      "ёж 文字 \U0001F600",  "",
+        "s1');window.pwned=true;('",
+        "back\\slash\\",
+        "line\nbreak\r",
+        "para\u2028graph\u2029",
+        "</script><b>bold</b>",
+        "ёж 文字 \U0001F600",
+        "",
     };
     for (const auto& id : ids) {
         evaluate("window.webkit.messageHandlers.anime.postMessage({t: 'saveStart', id: " + JsValue(id).dump() +

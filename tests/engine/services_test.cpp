@@ -69,10 +69,12 @@ protected:
             if (thread) *thread = std::this_thread::get_id();
             result = std::move(r);
         });
-        EXPECT_TRUE(waitFor([&] {
-            std::lock_guard lock(mutex);
-            return result.has_value();
-        }, timeout + 10));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                std::lock_guard lock(mutex);
+                return result.has_value();
+            },
+            timeout + 10));
         std::lock_guard lock(mutex);
         return result.value_or(UrlSessionResult{});
     }
@@ -94,9 +96,14 @@ TEST_F(ServicesTest, ACookieStoredForTheCompanionHostTravelsWithItsRequests) {
     EXPECT_EQ(source.value, "s3cr3t");
     EXPECT_FALSE(source.expires.has_value()) << "the site's cookie lives for the session";
 
-    Cookie copy{"anime_session", source.value, kCompanionHost, "/",
-                std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now() + std::chrono::hours(24 * 30)),
-                true, true};
+    Cookie copy{"anime_session",
+                source.value,
+                kCompanionHost,
+                "/",
+                std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now() +
+                                                                   std::chrono::hours(24 * 30)),
+                true,
+                true};
     bool stored = false;
     device->engine->defaultDataStore()->httpCookieStore()->setCookie(copy, [&] { stored = true; });
     ASSERT_TRUE(waitFor([&] { return stored; }));
@@ -135,7 +142,7 @@ TEST_F(ServicesTest, ClearingTheCachesLeavesCookiesAndLocalStorage) {
 
     cleared = false;
     device->engine->defaultDataStore()->removeDataOfTypes({WebsiteDataType::localStorage, WebsiteDataType::cookies},
-                                                           TimePoint{}, [&] { cleared = true; });
+                                                          TimePoint{}, [&] { cleared = true; });
     ASSERT_TRUE(waitFor([&] { return cleared; }));
     JsValue gone = pageSays("https://app.tavrine.example/storage.html");
     EXPECT_TRUE(gone["stored"].is_null()) << "the other types are mapped too";
@@ -170,9 +177,8 @@ TEST_F(ServicesTest, AlertsShowTheirButtonsInOrderAndCloseBeforeTheHandlerRuns) 
     Alert alert;
     alert.title = "Доступно обновление";
     alert.message = "Версия 2.0. Скачать файл?";
-    alert.addAction({"Скачать", AlertActionStyle::defaultStyle, [&] {
-                         tapped.push_back(device->presenter->isPresenting() ? "still open" : "Скачать");
-                     }});
+    alert.addAction({"Скачать", AlertActionStyle::defaultStyle,
+                     [&] { tapped.push_back(device->presenter->isPresenting() ? "still open" : "Скачать"); }});
     alert.addAction({"Позже", AlertActionStyle::cancel, [&] { tapped.push_back("Позже"); }});
     device->presenter->presentAlert(alert, true);
     GtkWidget* shown = device->presenter->alertWindow();

@@ -80,7 +80,8 @@ TEST_F(SessionTest, TheSitesSessionCookieIsCopiedToTheCompanionHostAndTravelsThe
 }
 
 TEST_F(SessionTest, ANewerBuildOnTheSiteIsOfferedAndDownloadHandsItsPackageToTheDesktop) {
-    servePage(kSiteHost, "/api/app/ipa", R"({"versionCode": 58, "versionName": "1.1.0", "url": "/files/tavrine-1.1.0.apk"})");
+    servePage(kSiteHost, "/api/app/ipa",
+              R"({"versionCode": 58, "versionName": "1.1.0", "url": "/files/tavrine-1.1.0.apk"})");
     launch();
     // The silent check at start-up: the build here is 57.
     ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));

@@ -52,10 +52,12 @@ TEST(PageJson, ReadsAChunkOfASavedFile) {
 
 TEST(PageMessageWire, AMessageArrivesAsItWasSentEvenThroughUntrustedBytes) {
     const std::string json = R"({"t":"immersive","on":true})";
-    g_autoptr(GVariant) sent = g_variant_ref_sink(wire::pack("anime", "https://app.tavrine.example/", true, false, json));
+    g_autoptr(GVariant) sent =
+        g_variant_ref_sink(wire::pack("anime", "https://app.tavrine.example/", true, false, json));
     // As the app receives it: the serialised bytes, not trusted.
     g_autoptr(GBytes) bytes = g_variant_get_data_as_bytes(sent);
-    g_autoptr(GVariant) received = g_variant_ref_sink(g_variant_new_from_bytes(G_VARIANT_TYPE(wire::kMessageType), bytes, FALSE));
+    g_autoptr(GVariant) received =
+        g_variant_ref_sink(g_variant_new_from_bytes(G_VARIANT_TYPE(wire::kMessageType), bytes, FALSE));
     wire::PageMessage message;
     ASSERT_TRUE(wire::unpack(received, message));
     EXPECT_EQ(message.handlerName, "anime");

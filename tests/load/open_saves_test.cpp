@@ -50,7 +50,9 @@ public:
     }
     HeldDescriptors(const HeldDescriptors&) = delete;
     HeldDescriptors& operator=(const HeldDescriptors&) = delete;
-    bool allOpen() const { return std::ranges::none_of(fds_, [](int fd) { return fd < 0; }); }
+    bool allOpen() const {
+        return std::ranges::none_of(fds_, [](int fd) { return fd < 0; });
+    }
 
 private:
     std::vector<int> fds_;

@@ -41,14 +41,12 @@ TEST_F(NavigationTest, OfflineAlertOnlyForUncancelledNetworkErrorsWithNothingOnS
         const std::string label = c.error.domain + " " + std::to_string(c.error.code);
         device.presenter->alert.reset();
         device.presenter->alertsShown.clear();
-        if (c.somethingOnScreen)
-            controller->runJavaScriptAlertPanel("page says hi", FrameInfo{}, [] {});
+        if (c.somethingOnScreen) controller->runJavaScriptAlertPanel("page says hi", FrameInfo{}, [] {});
         const std::size_t shownBefore = device.presenter->alertsShown.size();
 
         controller->didFailProvisionalNavigation(c.error);
 
-        EXPECT_EQ(device.presenter->alertsShown.size() - shownBefore, c.offlineAlert ? 1u : 0u)
-            << label;
+        EXPECT_EQ(device.presenter->alertsShown.size() - shownBefore, c.offlineAlert ? 1u : 0u) << label;
         EXPECT_EQ(device.presenter->refused, 0) << label << ": nothing is stacked over what shows";
     }
 }
@@ -64,8 +62,7 @@ TEST_F(NavigationTest, OfflineAlertRetriesByReloadingAndComesBackOnTheNextFailur
     ASSERT_EQ(alert.actions.size(), 1u);
     EXPECT_EQ(alert.actions[0].title, "Повторить");
     EXPECT_EQ(alert.actions[0].style, AlertActionStyle::defaultStyle);
-    EXPECT_EQ(
-        device.log.count(std::string("presenter.presentAlert ") + kOfflineTitle + " animated"), 1u);
+    EXPECT_EQ(device.log.count(std::string("presenter.presentAlert ") + kOfflineTitle + " animated"), 1u);
     EXPECT_EQ(web().reloads, 0);
 
     device.presenter->tap("Повторить");

@@ -22,13 +22,12 @@ TEST_F(NavigationTest, MediaCaptureIsGrantedToTheSiteDomainByHostAloneAtOnce) {
         {{"file", "", 0}, PermissionDecision::deny},
     };
     for (const auto& c : cases) {
-        for (auto type : {MediaCaptureType::camera, MediaCaptureType::microphone,
-                          MediaCaptureType::cameraAndMicrophone}) {
+        for (auto type :
+             {MediaCaptureType::camera, MediaCaptureType::microphone, MediaCaptureType::cameraAndMicrophone}) {
             std::vector<PermissionDecision> decisions;
             auto calls = callsOf([&] {
-                controller->requestMediaCapturePermission(
-                    c.origin, FrameInfo{}, type,
-                    [&](PermissionDecision d) { decisions.push_back(d); });
+                controller->requestMediaCapturePermission(c.origin, FrameInfo{}, type,
+                                                          [&](PermissionDecision d) { decisions.push_back(d); });
             });
             EXPECT_EQ(decisions, std::vector<PermissionDecision>{c.decision}) << c.origin.host;
             EXPECT_TRUE(calls.empty()) << "nobody is asked: " << c.origin.host;

@@ -12,7 +12,7 @@ namespace tavrine::test {
 // and one inset push make on their own, so a test can tell whether and when a
 // navigation callback started them without knowing how they work.
 class NavigationTest : public AppFixture {
-  protected:
+protected:
     void SetUp() override {
         AppFixture::SetUp();
         launch();
@@ -32,8 +32,7 @@ class NavigationTest : public AppFixture {
         return calls;
     }
 
-    static std::vector<std::string> joined(std::vector<std::string> a,
-                                           const std::vector<std::string>& b) {
+    static std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     }

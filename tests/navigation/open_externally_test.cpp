@@ -46,8 +46,7 @@ TEST_F(NavigationTest, OpensTheDeepLinkFirstAndTheWebLinkOnlyAfterARefusedDeepLi
         device.opener->acceptedSchemes = c.acceptedSchemes;
 
         controller->openExternally(*Url::parse(c.link));
-        ASSERT_EQ(device.opener->requests.size(), 1u)
-            << c.link << ": the fallback waits for the outcome";
+        ASSERT_EQ(device.opener->requests.size(), 1u) << c.link << ": the fallback waits for the outcome";
         device.queue->drain();
 
         std::vector<Request> made;

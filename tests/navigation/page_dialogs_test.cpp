@@ -52,8 +52,7 @@ TEST_F(NavigationTest, PageConfirmAnswersByTheButtonTapped) {
 
 TEST_F(NavigationTest, ConfirmCompletesOnceEvenIfBothButtonsFire) {
     std::vector<bool> answers;
-    controller->runJavaScriptConfirmPanel("?", FrameInfo{},
-                                          [&](bool ok) { answers.push_back(ok); });
+    controller->runJavaScriptConfirmPanel("?", FrameInfo{}, [&](bool ok) { answers.push_back(ok); });
     ASSERT_TRUE(device.presenter->alert);
     auto actions = device.presenter->alert->actions;
     actions[0].handler();
@@ -68,8 +67,7 @@ TEST_F(NavigationTest, DialogThatCannotBeShownStillCompletesOnceAtOnce) {
     int alertCompletions = 0;
     std::vector<bool> answers;
     controller->runJavaScriptAlertPanel("hi", FrameInfo{}, [&] { ++alertCompletions; });
-    controller->runJavaScriptConfirmPanel("sure?", FrameInfo{},
-                                          [&](bool ok) { answers.push_back(ok); });
+    controller->runJavaScriptConfirmPanel("sure?", FrameInfo{}, [&](bool ok) { answers.push_back(ok); });
     EXPECT_EQ(alertCompletions, 1);
     EXPECT_EQ(answers, std::vector<bool>{false});
 

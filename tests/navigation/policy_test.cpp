@@ -14,8 +14,7 @@ enum class Target { mainFrame, subFrame, newWindow };
 NavigationAction actionFor(std::optional<std::string> address, Target target) {
     NavigationAction action;
     if (address) action.request.url = Url::parse(*address);
-    if (target != Target::newWindow)
-        action.targetFrame = FrameInfo{target == Target::mainFrame, {}};
+    if (target != Target::newWindow) action.targetFrame = FrameInfo{target == Target::mainFrame, {}};
     return action;
 }
 
@@ -28,7 +27,7 @@ struct PolicyCase {
 };
 
 class NavigationPolicyTest : public NavigationTest {
-  protected:
+protected:
     struct Outcome {
         std::vector<NavigationActionPolicy> decisions;
         std::vector<std::string> callsBeforeDecision;
@@ -68,29 +67,22 @@ TEST_F(NavigationPolicyTest, DecidesOnceBeforeReturningByTheFirstRowThatMatches)
         {"https://a.b.tavrine.example/x", Target::mainFrame, allow, true, std::nullopt},
         {"https://APP.TAVRINE.EXAMPLE/app", Target::mainFrame, allow, true, std::nullopt},
         {"https://app.tavrine.example/next", Target::newWindow, allow, true, std::nullopt},
-        {"https://nottavrine.example/", Target::mainFrame, cancel, false,
-         "https://nottavrine.example/"},
-        {"http://app.tavrine.example/app", Target::mainFrame, cancel, false,
-         "http://app.tavrine.example/app"},
-        {"https://tavrine.example@evil.test/", Target::mainFrame, cancel, false,
-         "https://tavrine.example@evil.test/"},
-        {"mailto:help@tavrine.example", Target::mainFrame, cancel, false,
-         "mailto:help@tavrine.example"},
+        {"https://nottavrine.example/", Target::mainFrame, cancel, false, "https://nottavrine.example/"},
+        {"http://app.tavrine.example/app", Target::mainFrame, cancel, false, "http://app.tavrine.example/app"},
+        {"https://tavrine.example@evil.test/", Target::mainFrame, cancel, false, "https://tavrine.example@evil.test/"},
+        {"mailto:help@tavrine.example", Target::mainFrame, cancel, false, "mailto:help@tavrine.example"},
         {"tel:+15550100", Target::mainFrame, cancel, false, "tel:+15550100"},
-        {"tg://resolve?domain=velmora_news", Target::mainFrame, cancel, false,
-         "tg://resolve?domain=velmora_news"},
+        {"tg://resolve?domain=velmora_news", Target::mainFrame, cancel, false, "tg://resolve?domain=velmora_news"},
         {"https://evil.test/page", Target::newWindow, cancel, false, "https://evil.test/page"},
-        {"https://t.me/velmora_news", Target::mainFrame, cancel, false,
-         "tg://resolve?domain=velmora_news"},
+        {"https://t.me/velmora_news", Target::mainFrame, cancel, false, "tg://resolve?domain=velmora_news"},
     };
     for (const auto& c : cases) {
-        const std::string label = c.address.value_or("(no address)") + " target " +
-                                  std::to_string(static_cast<int>(c.target));
+        const std::string label =
+            c.address.value_or("(no address)") + " target " + std::to_string(static_cast<int>(c.target));
         Outcome outcome = decide(actionFor(c.address, c.target));
 
         EXPECT_EQ(outcome.decisions, std::vector<NavigationActionPolicy>{c.decision}) << label;
-        std::vector<std::string> before =
-            c.startsCookieCopy ? cookieCopyCalls : std::vector<std::string>{};
+        std::vector<std::string> before = c.startsCookieCopy ? cookieCopyCalls : std::vector<std::string>{};
         EXPECT_EQ(outcome.callsBeforeDecision, before) << label;
         std::vector<std::string> after;
         if (c.openedOutside) after.push_back("opener.openURL " + *c.openedOutside + " +completion");
@@ -109,8 +101,7 @@ TEST_F(NavigationTest, NewWindowRequestsLoadSitePagesInPlaceAndSendOthersOut) {
     std::shared_ptr<WebView> made;
     auto calls = callsOf([&] { made = controller->createWebView(form); });
     EXPECT_EQ(made, nullptr);
-    EXPECT_EQ(calls,
-              std::vector<std::string>{"webView.loadRequest https://app.tavrine.example/search"});
+    EXPECT_EQ(calls, std::vector<std::string>{"webView.loadRequest https://app.tavrine.example/search"});
     ASSERT_EQ(web().loads.size(), 2u);  // the start page, then this one
     const UrlRequest& loaded = web().loads.back();
     EXPECT_EQ(loaded.method, "POST");
@@ -118,16 +109,13 @@ TEST_F(NavigationTest, NewWindowRequestsLoadSitePagesInPlaceAndSendOthersOut) {
     EXPECT_EQ(loaded.body, "q=naruto");
     EXPECT_EQ(loaded.timeoutSeconds, 15);
 
-    calls = callsOf([&] {
-        made = controller->createWebView(actionFor("https://t.me/velmora_news", Target::newWindow));
-    });
+    calls =
+        callsOf([&] { made = controller->createWebView(actionFor("https://t.me/velmora_news", Target::newWindow)); });
     EXPECT_EQ(made, nullptr);
-    EXPECT_EQ(calls, std::vector<std::string>{
-                         "opener.openURL tg://resolve?domain=velmora_news +completion"});
+    EXPECT_EQ(calls, std::vector<std::string>{"opener.openURL tg://resolve?domain=velmora_news +completion"});
     EXPECT_EQ(web().loads.size(), 2u);
 
-    calls = callsOf(
-        [&] { made = controller->createWebView(actionFor(std::nullopt, Target::newWindow)); });
+    calls = callsOf([&] { made = controller->createWebView(actionFor(std::nullopt, Target::newWindow)); });
     EXPECT_EQ(made, nullptr);
     EXPECT_TRUE(calls.empty());
 }

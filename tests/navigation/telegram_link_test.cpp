@@ -24,8 +24,7 @@ TEST(TelegramDeepLink, TranslatesPublicLinksAndLeavesEverythingElse) {
         {"https://t.me/velmora_news/42", "tg://resolve?domain=velmora_news&post=42"},
         {"https://t.me/velmora_news/42/extra", "tg://resolve?domain=velmora_news&post=42"},
         {"https://t.me/quillhelperbot/arcade", "tg://resolve?domain=quillhelperbot&appname=arcade"},
-        {"https://t.me/quillhelperbot?start=level2",
-         "tg://resolve?domain=quillhelperbot&start=level2"},
+        {"https://t.me/quillhelperbot?start=level2", "tg://resolve?domain=quillhelperbot&start=level2"},
         {"https://t.me/quillhelperbot?mode=compact&startapp=x",
          "tg://resolve?domain=quillhelperbot&startapp=x&mode=compact"},
         {"https://t.me/quillhelperbot?start&ref=7", "tg://resolve?domain=quillhelperbot"},
@@ -35,8 +34,7 @@ TEST(TelegramDeepLink, TranslatesPublicLinksAndLeavesEverythingElse) {
         {"https://t.me/c/555", "tg://resolve?domain=c&post=555"},
         {"https://t.me/s/velmora_news", "tg://resolve?domain=s&appname=velmora_news"},
         {"https://t.me/joinchat", "tg://resolve?domain=joinchat"},
-        {"https://t.me/share/url?url=notes/page&text=hi%20there",
-         "tg://msg_url?url=notes%2Fpage&text=hi%20there"},
+        {"https://t.me/share/url?url=notes/page&text=hi%20there", "tg://msg_url?url=notes%2Fpage&text=hi%20there"},
         {"https://t.me/share/url?text=hi", "tg://msg_url?url=&text=hi"},
         {"https://t.me/share/url", "tg://msg_url?url="},
         {"https://t.me/share", "tg://resolve?domain=share"},
@@ -88,8 +86,7 @@ TEST(TelegramDeepLink, TranslatesPublicLinksAndLeavesEverythingElse) {
         {"https://t.me/bot?start&start=second", "tg://resolve?domain=bot"},
         {"https://t.me/bot?Start=x", "tg://resolve?domain=bot"},
         {"https://t.me/bot/7?start=s", "tg://resolve?domain=bot&post=7&start=s"},
-        {"https://t.me/bot?start=a%20b%26c%3Dd+e",
-         "tg://resolve?domain=bot&start=a%20b%26c%3Dd%2Be"},
+        {"https://t.me/bot?start=a%20b%26c%3Dd+e", "tg://resolve?domain=bot&start=a%20b%26c%3Dd%2Be"},
         {"https://t.me/share/url?url=a&url=b&text&text=t", "tg://msg_url?url=a"},
         {"https://t.me/share/url?url&text=", "tg://msg_url?url=&text="},
         {"https://t.me/share/url?url=https://tavrine.example/a?b=1%26c",
@@ -116,8 +113,7 @@ TEST(TelegramDeepLink, TranslatesPublicLinksAndLeavesEverythingElse) {
         {"https://t.me/chan/%FF", "tg://resolve?domain=chan&appname=%FF"},
 
         // Very long paths pass whole.
-        {"https://t.me/" + longName + "/" + longNumber,
-         "tg://resolve?domain=" + longName + "&post=" + longNumber},
+        {"https://t.me/" + longName + "/" + longNumber, "tg://resolve?domain=" + longName + "&post=" + longNumber},
     };
     for (const auto& c : cases) {
         const std::string label = c.link.substr(0, 80);
@@ -125,8 +121,7 @@ TEST(TelegramDeepLink, TranslatesPublicLinksAndLeavesEverythingElse) {
         ASSERT_TRUE(url) << label;
         auto deepLink = WebViewController::telegramDeepLink(*url);
         if (!c.deepLink) {
-            EXPECT_FALSE(deepLink)
-                << label << " gave " << (deepLink ? deepLink->text().substr(0, 80) : "");
+            EXPECT_FALSE(deepLink) << label << " gave " << (deepLink ? deepLink->text().substr(0, 80) : "");
             continue;
         }
         ASSERT_TRUE(deepLink) << label;

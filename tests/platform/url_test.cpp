@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/url.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tavrine {
 namespace {
@@ -12,8 +12,7 @@ TEST(Url, KeepsSchemeAsWrittenAndDecodesHostPathAndQuery) {
     EXPECT_EQ(url->host(), "App.Example");
     EXPECT_EQ(url->path(), "/a/b/c d");
     EXPECT_EQ(url->pathSegments(), (std::vector<std::string>{"a", "b", "c d"}));
-    std::vector<QueryItem> expected{
-        {"x", "1"}, {"flag", std::nullopt}, {"y", ""}, {"x", "2"}, {"p", "a+b"}};
+    std::vector<QueryItem> expected{{"x", "1"}, {"flag", std::nullopt}, {"y", ""}, {"x", "2"}, {"p", "a+b"}};
     EXPECT_EQ(url->queryItems(), expected);
     EXPECT_EQ(url->fragment(), "frag");
 }

@@ -1,11 +1,11 @@
+#include "saving/base64.hpp"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <random>
 #include <string>
 #include <vector>
-
-#include "saving/base64.hpp"
 
 namespace tavrine {
 namespace {
@@ -28,8 +28,14 @@ std::string encode(const std::string& bytes) {
 
 TEST(Base64, DecodesTheStandardVectorsAndEveryByteValue) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""},         {"Zg==", "f"},         {"Zm8=", "fo"},        {"Zm9v", "foo"},
-        {"Zm9vYg==", "foob"}, {"Zm9vYmE=", "fooba"}, {"Zm9vYmFy", "foobar"}, {"+/+/", "\xfb\xff\xbf"},
+        {"", ""},
+        {"Zg==", "f"},
+        {"Zm8=", "fo"},
+        {"Zm9v", "foo"},
+        {"Zm9vYg==", "foob"},
+        {"Zm9vYmE=", "fooba"},
+        {"Zm9vYmFy", "foobar"},
+        {"+/+/", "\xfb\xff\xbf"},
     };
     for (auto [text, bytes] : vectors) EXPECT_EQ(decode(text), bytes) << text;
 
@@ -52,11 +58,24 @@ TEST(Base64, MatchesAnEncoderOnRandomInputsOfEverySizeClass) {
 
 TEST(Base64, RejectsTextThatIsNotStrictBase64) {
     const std::string rejected[] = {
-        "Z", "Zg", "Zg=", "Zm9vY",                      // not whole groups
-        "Z===", "====", "=Zg=", "Zg=a", "Zg==Zg==",     // pad anywhere but the last one or two places
-        "Zm9v\n", "Zm9v\r\nYmFy", "Zm9 v", " Zm9v",    // line breaks and spaces
-        "Zm9-", "Zm9_",                                 // the URL-safe alphabet
-        std::string("Zm\0v", 4), "Zm\xC3\xA9", "Zm9v.AAA",
+        "Z",
+        "Zg",
+        "Zg=",
+        "Zm9vY",  // not whole groups
+        "Z===",
+        "====",
+        "=Zg=",
+        "Zg=a",
+        "Zg==Zg==",  // pad anywhere but the last one or two places
+        "Zm9v\n",
+        "Zm9v\r\nYmFy",
+        "Zm9 v",
+        " Zm9v",  // line breaks and spaces
+        "Zm9-",
+        "Zm9_",  // the URL-safe alphabet
+        std::string("Zm\0v", 4),
+        "Zm\xC3\xA9",
+        "Zm9v.AAA",
     };
     for (const auto& text : rejected) EXPECT_FALSE(decode(text)) << '"' << text << '"';
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "saving/file_name.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tavrine {
 namespace {

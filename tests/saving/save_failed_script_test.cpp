@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "saving/save_failed_script.hpp"
+
+#include <gtest/gtest.h>
 
 namespace tavrine {
 namespace {

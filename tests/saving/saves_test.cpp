@@ -103,11 +103,11 @@ TEST_F(Saves, MissingOrMistypedFieldsTakeTheirDefaults) {
     ASSERT_EQ(controller->saves.count(""), 1u);
     EXPECT_EQ(fileOf("").filename(), "file");
 
-    post({{"t", "chunk"}, {"data", "Zm9v"}});          // no id: dropped, even with a save under ""
-    post({{"t", "chunk"}, {"id", ""}});                // no data: dropped
-    post({{"t", "chunk"}, {"id", ""}, {"data", 7}});   // data not text: dropped
+    post({{"t", "chunk"}, {"data", "Zm9v"}});         // no id: dropped, even with a save under ""
+    post({{"t", "chunk"}, {"id", ""}});               // no data: dropped
+    post({{"t", "chunk"}, {"id", ""}, {"data", 7}});  // data not text: dropped
     post({{"t", "chunk"}, {"id", ""}, {"data", "YmFy"}});
-    post({{"t", "saveEnd"}, {"ok", 1}});               // no id: ends the save under ""
+    post({{"t", "saveEnd"}, {"ok", 1}});  // no id: ends the save under ""
 
     EXPECT_EQ(contentsOf(offered()), "bar");
 }

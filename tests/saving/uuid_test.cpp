@@ -1,9 +1,9 @@
+#include "saving/uuid.hpp"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
-
-#include "saving/uuid.hpp"
 
 namespace tavrine {
 namespace {

@@ -18,13 +18,7 @@ const std::string kSite(kSiteHost);
 const std::string kCompanion(kCompanionHost);
 
 Cookie cookie(std::string name, std::string domain, std::string value, std::string path = "/") {
-    return Cookie{std::move(name),
-                  std::move(value),
-                  std::move(domain),
-                  std::move(path),
-                  std::nullopt,
-                  false,
-                  false};
+    return Cookie{std::move(name), std::move(value), std::move(domain), std::move(path), std::nullopt, false, false};
 }
 Cookie session(std::string domain, std::string value) {
     return cookie("anime_session", std::move(domain), std::move(value));
@@ -49,8 +43,7 @@ TEST(CookieDomain, MatchesTheHostAfterLowerCasingAndOneLeadingDot) {
         {std::string(kSiteDomain), false},
         {"", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(cookieDomainIsHost(c.domain, kSite), c.matches) << c.domain;
+    for (const Case& c : cases) EXPECT_EQ(cookieDomainIsHost(c.domain, kSite), c.matches) << c.domain;
 }
 
 TEST(SessionCopy, FollowsTheFirstSiteSourceUnlessACurrentCopyExists) {
@@ -69,9 +62,7 @@ TEST(SessionCopy, FollowsTheFirstSiteSourceUnlessACurrentCopyExists) {
         {"signed out: an old copy stays untouched",
          {cookie("theme", kSite, "dark"), session(kCompanion, "old")},
          std::nullopt},
-        {"session-only source: thirty days from now",
-         {session(kSite, "v1")},
-         expectedCopy("v1", kThirtyDaysOn)},
+        {"session-only source: thirty days from now", {session(kSite, "v1")}, expectedCopy("v1", kThirtyDaysOn)},
         {"source with an expiry: the same moment", {withExpiry}, expectedCopy("v1", kSourceExpiry)},
         {"leading dot and capitals on the source",
          {session(".APP.tavrine.example", "v1")},
@@ -82,15 +73,11 @@ TEST(SessionCopy, FollowsTheFirstSiteSourceUnlessACurrentCopyExists) {
         {"only the first of two sources counts",
          {session(kSite, "v1"), session("." + kSite, "v2"), session(kCompanion, "v2")},
          expectedCopy("v1", kThirtyDaysOn)},
-        {"a name in other letter case is no source",
-         {cookie("Anime_Session", kSite, "v1")},
-         std::nullopt},
+        {"a name in other letter case is no source", {cookie("Anime_Session", kSite, "v1")}, std::nullopt},
         {"a name in other letter case is no copy",
          {session(kSite, "v1"), cookie("ANIME_SESSION", kCompanion, "v1")},
          expectedCopy("v1", kThirtyDaysOn)},
-        {"a copy with another path, listed first, is current",
-         {oddPathCopy, session(kSite, "v1")},
-         std::nullopt},
+        {"a copy with another path, listed first, is current", {oddPathCopy, session(kSite, "v1")}, std::nullopt},
         {"a copy on the dotted companion domain is current",
          {session(kSite, "v1"), session(".MEDIA.tavrine.example", "v1")},
          std::nullopt},
@@ -100,9 +87,7 @@ TEST(SessionCopy, FollowsTheFirstSiteSourceUnlessACurrentCopyExists) {
         {"a look-alike companion domain is no copy",
          {session(kSite, "v1"), session(kCompanion + ".evil.test", "v1")},
          expectedCopy("v1", kThirtyDaysOn)},
-        {"a value that cannot travel in a header is refused",
-         {session(kSite, "a;b")},
-         std::nullopt},
+        {"a value that cannot travel in a header is refused", {session(kSite, "a;b")}, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sessionCopyToStore(c.store, kSite, kCompanion, kNow), c.copy) << c.what;

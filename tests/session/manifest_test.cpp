@@ -26,8 +26,7 @@ TEST(UpdateManifest, ReadsWholeVersionCodesAndResolvesThePackageAgainstTheSite) 
          "https://cdn.example.org/t.ipa?v=58"},
         {R"({"versionCode":5.8e1,"versionName":2.4,"url":"files/../pkg/t.ipa"})", 58, "58",
          "https://app.tavrine.example/pkg/t.ipa"},
-        {R"({"versionCode":5800E-2,"versionName":null,"url":"t.ipa"})", 58, "58",
-         "https://app.tavrine.example/t.ipa"},
+        {R"({"versionCode":5800E-2,"versionName":null,"url":"t.ipa"})", 58, "58", "https://app.tavrine.example/t.ipa"},
         {R"({"versionCode":-0.0,"url":"/a"})", 0, "0", "https://app.tavrine.example/a"},
         {R"({"versionCode":9223372036854775807,"url":"/a"})", kMax, "9223372036854775807",
          "https://app.tavrine.example/a"},
@@ -35,8 +34,8 @@ TEST(UpdateManifest, ReadsWholeVersionCodesAndResolvesThePackageAgainstTheSite) 
          "https://app.tavrine.example/a"},
         {R"({"versionCode":-9.223372036854775808e18,"url":"/a"})", kMin, "-9223372036854775808",
          "https://app.tavrine.example/a"},
-        {R"({"notes":[{"url":5,"versionCode":"x"}],"versionCode":58,"url":"/a","extra":{"versionName":"no"}})",
-         58, "58", "https://app.tavrine.example/a"},
+        {R"({"notes":[{"url":5,"versionCode":"x"}],"versionCode":58,"url":"/a","extra":{"versionName":"no"}})", 58,
+         "58", "https://app.tavrine.example/a"},
     };
     for (const Case& c : cases) {
         auto manifest = parseUpdateManifest(std::string(c.body), siteURL());
@@ -78,8 +77,7 @@ TEST(UpdateManifest, RefusesBodiesThatAreNotAUsableManifest) {
         R"({"versionCode":58,"url":"https://exa mple.org/t.ipa"})",
         R"({"versionCode":58,"url":"/files/%zz.ipa"})",
     };
-    for (const char* body : bodies)
-        EXPECT_FALSE(parseUpdateManifest(std::string(body), siteURL())) << body;
+    for (const char* body : bodies) EXPECT_FALSE(parseUpdateManifest(std::string(body), siteURL())) << body;
 }
 
 }  // namespace

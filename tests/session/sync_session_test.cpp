@@ -9,18 +9,15 @@ using std::chrono::hours;
 constexpr auto kThirtyDays = std::chrono::seconds(2'592'000);
 
 Cookie siteSession(std::string value) {
-    return Cookie{
-        "anime_session", std::move(value), "app.tavrine.example", "/", std::nullopt, true, false};
+    return Cookie{"anime_session", std::move(value), "app.tavrine.example", "/", std::nullopt, true, false};
 }
 
 class SyncSessionTest : public AppFixture {
-  public:
+public:
     void sendSyncMessage() { post({{"t", "sync"}}); }
-    void enterForeground() {
-        device.notifications->post({notification::kWillEnterForeground, std::nullopt});
-    }
+    void enterForeground() { device.notifications->post({notification::kWillEnterForeground, std::nullopt}); }
 
-  protected:
+protected:
     sim::SimCookieStore& store() { return *device.engine->cookieStore; }
     std::vector<Cookie> companionCookies() {
         std::vector<Cookie> out;
@@ -55,16 +52,14 @@ TEST_P(SyncSessionTrigger, CopiesTheSessionWhenTheStoreAnswersOnTheMainQueue) {
     EXPECT_EQ(device.log.matching("cookieStore.setCookie"),
               std::vector<std::string>{"cookieStore.setCookie anime_session@media.tavrine.example"})
         << "stored once, with no completion";
-    Cookie copy{
-        "anime_session", "v1", "media.tavrine.example", "/", built + kThirtyDays, true, true};
+    Cookie copy{"anime_session", "v1", "media.tavrine.example", "/", built + kThirtyDays, true, true};
     EXPECT_EQ(companionCookies(), std::vector<Cookie>{copy});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Triggers, SyncSessionTrigger,
-    ::testing::Values(Trigger{"pageMessage", &SyncSessionTest::sendSyncMessage},
-                      Trigger{"foreground", &SyncSessionTest::enterForeground}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Triggers, SyncSessionTrigger,
+                         ::testing::Values(Trigger{"pageMessage", &SyncSessionTest::sendSyncMessage},
+                                           Trigger{"foreground", &SyncSessionTest::enterForeground}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SyncSessionTest, ACurrentCopyIsLeftAloneUntilTheStoreDropsIt) {
     launch();

@@ -13,7 +13,7 @@ constexpr const char* kAlreadyNewest = "Установлена последня�
 // Passes alerts on to the simulated presenter, noting whether each one came
 // on the main thread.
 class ProbedPresenter : public Presenter {
-  public:
+public:
     ProbedPresenter(std::shared_ptr<sim::SimPresenter> inner, std::shared_ptr<MainQueue> queue)
         : inner_(std::move(inner)), queue_(std::move(queue)) {}
     bool isPresenting() const override { return inner_->isPresenting(); }
@@ -21,30 +21,28 @@ class ProbedPresenter : public Presenter {
         onMainThread.push_back(queue_->isMainThread());
         inner_->presentAlert(std::move(alert), animated);
     }
-    void presentExportPicker(const ExportPickerRequest& request,
-                             std::weak_ptr<DocumentPickerDelegate> delegate,
+    void presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
                              bool animated) override {
         inner_->presentExportPicker(request, std::move(delegate), animated);
     }
     std::vector<bool> onMainThread;
 
-  private:
+private:
     std::shared_ptr<sim::SimPresenter> inner_;
     std::shared_ptr<MainQueue> queue_;
 };
 
 class ProbedOpener : public SystemOpener {
-  public:
+public:
     ProbedOpener(std::shared_ptr<sim::SimOpener> inner, std::shared_ptr<MainQueue> queue)
         : inner_(std::move(inner)), queue_(std::move(queue)) {}
-    void openURL(const Url& url, const OpenOptions& options,
-                 std::function<void(bool)> completion) override {
+    void openURL(const Url& url, const OpenOptions& options, std::function<void(bool)> completion) override {
         onMainThread.push_back(queue_->isMainThread());
         inner_->openURL(url, options, std::move(completion));
     }
     std::vector<bool> onMainThread;
 
-  private:
+private:
     std::shared_ptr<sim::SimOpener> inner_;
     std::shared_ptr<MainQueue> queue_;
 };
@@ -54,7 +52,7 @@ std::string manifest(std::int64_t versionCode, const char* url = "/files/tavrine
 }
 
 class UpdateCheckTest : public AppFixture {
-  protected:
+protected:
     void SetUp() override {
         AppFixture::SetUp();
         services.presenter = presenter;
@@ -81,16 +79,13 @@ class UpdateCheckTest : public AppFixture {
     }
     std::vector<std::string> alertTitles() const {
         std::vector<std::string> titles;
-        for (auto& alert : device.presenter->alertsShown)
-            titles.push_back(alert.title.value_or(""));
+        for (auto& alert : device.presenter->alertsShown) titles.push_back(alert.title.value_or(""));
         return titles;
     }
 
     Services services = device.services();
-    std::shared_ptr<ProbedPresenter> presenter =
-        std::make_shared<ProbedPresenter>(device.presenter, device.queue);
-    std::shared_ptr<ProbedOpener> opener =
-        std::make_shared<ProbedOpener>(device.opener, device.queue);
+    std::shared_ptr<ProbedPresenter> presenter = std::make_shared<ProbedPresenter>(device.presenter, device.queue);
+    std::shared_ptr<ProbedOpener> opener = std::make_shared<ProbedOpener>(device.opener, device.queue);
 };
 
 TEST_F(UpdateCheckTest, StartUpAndThePageEachSendOnePlainEightSecondGet) {
@@ -131,11 +126,7 @@ TEST_F(UpdateCheckTest, OutcomeDependsOnTheBodyTheBuildAndForce) {
         {"HTML 404 page, forced", true, {"<html>Not Found</html>", 404, {}}, {kCheckFailed}, false},
         {"HTML 404 page, silent", false, {"<html>Not Found</html>", 404, {}}, {}, false},
         {"no body, forced", true, {std::nullopt, 0, offline}, {kCheckFailed}, false},
-        {"current build but no url, forced",
-         true,
-         {R"({"versionCode":57})", 200, {}},
-         {kCheckFailed},
-         false},
+        {"current build but no url, forced", true, {R"({"versionCode":57})", 200, {}}, {kCheckFailed}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,16 +141,16 @@ TEST_F(UpdateCheckTest, OutcomeDependsOnTheBodyTheBuildAndForce) {
         device.queue->drain();
 
         EXPECT_EQ(toasts(), shown(c.toasts));
-        EXPECT_EQ(alertTitles(), c.offers ? std::vector<std::string>{"Доступно обновление"}
-                                          : std::vector<std::string>{});
+        EXPECT_EQ(alertTitles(),
+                  c.offers ? std::vector<std::string>{"Доступно обновление"} : std::vector<std::string>{});
     }
 }
 
 TEST_F(UpdateCheckTest, TheOfferIsPresentedOnTheMainQueueAndDownloadOpensThePackageOutside) {
     auto screen = looseScreen();
     screen->checkUpdate(false);
-    device.urlSession->respondBody(
-        0, R"({"versionCode":58,"versionName":"2.4","url":"files/tavrine.ipa?channel=beta"})");
+    device.urlSession->respondBody(0,
+                                   R"({"versionCode":58,"versionName":"2.4","url":"files/tavrine.ipa?channel=beta"})");
     EXPECT_TRUE(presenter->onMainThread.empty()) << "nothing is presented from the network thread";
     EXPECT_EQ(device.queue->pending(), 1u);
 
@@ -179,8 +170,7 @@ TEST_F(UpdateCheckTest, TheOfferIsPresentedOnTheMainQueueAndDownloadOpensThePack
 
     device.presenter->tap("Скачать");
     ASSERT_EQ(device.opener->requests.size(), 1u);
-    EXPECT_EQ(device.opener->requests[0].url,
-              "https://app.tavrine.example/files/tavrine.ipa?channel=beta");
+    EXPECT_EQ(device.opener->requests[0].url, "https://app.tavrine.example/files/tavrine.ipa?channel=beta");
     EXPECT_TRUE(device.opener->requests[0].options.empty());
     EXPECT_FALSE(device.opener->requests[0].hasCompletion);
     EXPECT_EQ(opener->onMainThread, std::vector<bool>{true});

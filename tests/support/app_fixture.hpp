@@ -29,9 +29,7 @@ protected:
     sim::SimWebView& web() { return *device.engine->webView; }
 
     // A page message from the site's main frame (or from frameUrl).
-    void post(const JsValue& body, const std::string& frameUrl = kSitePage) {
-        web().postMessage(body, frameUrl);
-    }
+    void post(const JsValue& body, const std::string& frameUrl = kSitePage) { web().postMessage(body, frameUrl); }
 
     sim::SimDevice device;
     std::shared_ptr<AppDelegate> delegate;

@@ -27,7 +27,9 @@ std::string takeString(char* text) {
 }
 }  // namespace
 
-JsEngine::JsEngine() : impl_(std::make_unique<Impl>()) { run(kPrelude); }
+JsEngine::JsEngine() : impl_(std::make_unique<Impl>()) {
+    run(kPrelude);
+}
 
 JsEngine::~JsEngine() = default;
 

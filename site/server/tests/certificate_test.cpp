@@ -1,3 +1,5 @@
+#include "server/certificate.hpp"
+
 #include <glib.h>
 #include <gnutls/abstract.h>
 #include <gnutls/crypto.h>
@@ -5,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-
-#include "server/certificate.hpp"
 
 namespace tavrine::site {
 namespace {

@@ -31,8 +31,8 @@ struct Reply {
 // proxy, trusting the site's certificate and nothing else, with a cookie jar.
 class SiteClient {
 public:
-    SiteClient(const std::string& proxyUri, const std::string& certificatePem,
-               const std::filesystem::path& scratch, unsigned timeoutSeconds = 5);
+    SiteClient(const std::string& proxyUri, const std::string& certificatePem, const std::filesystem::path& scratch,
+               unsigned timeoutSeconds = 5);
 
     Reply get(const std::string& url, const std::map<std::string, std::string>& headers = {});
     SoupSession* session() const { return session_.get(); }

@@ -1,9 +1,10 @@
+#include "server/site_server.hpp"
+
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
-#include "server/site_server.hpp"
 #include "site_client.hpp"
 
 namespace tavrine::site {
@@ -28,8 +29,8 @@ protected:
         write("app/api/app/ipa", R"({"versionCode": 58})");
         write("app/style.css", "body{}");
         write("media/poster.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
-        server_ = SiteServer::start({{{"App.Tavrine.Example", scratch_ / "app"},
-                                      {"media.tavrine.example", scratch_ / "media"}}});
+        server_ = SiteServer::start(
+            {{{"App.Tavrine.Example", scratch_ / "app"}, {"media.tavrine.example", scratch_ / "media"}}});
         ASSERT_NE(server_, nullptr);
     }
     void TearDown() override {
@@ -112,8 +113,8 @@ TEST_F(SiteServerTest, SetCookieIsSentBackByEchoCookiesOnTheHostsItCovers) {
     } cases[] = {{"", true, false}, {"tavrine.example", true, true}};
     for (const Case& c : cases) {
         auto site = client();
-        const Reply set = site.get(std::string(kApp) + "/__test/set-cookie?name=anime_session&value=v42&domain=" +
-                                   c.domain);
+        const Reply set =
+            site.get(std::string(kApp) + "/__test/set-cookie?name=anime_session&value=v42&domain=" + c.domain);
         ASSERT_FALSE(set.error) << set.error->message;
         EXPECT_EQ(set.status, 200u);
         EXPECT_EQ(set.header("content-type"), "text/html; charset=utf-8");

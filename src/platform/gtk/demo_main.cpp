@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     // Every open save holds a descriptor (see open_file_limit.cpp).
     (void)tavrine::raiseOpenFileLimit();
     // The demo site is installed beside the program, as the extension is.
-    auto site = (tavrine::gtk::defaultExtensionDirectory() / ".." / ".." / "share" / "tavrine" / "site").lexically_normal();
+    auto site =
+        (tavrine::gtk::defaultExtensionDirectory() / ".." / ".." / "share" / "tavrine" / "site").lexically_normal();
     std::string siteHost(tavrine::kSiteHost), companionHost(tavrine::kCompanionHost);
     auto server = tavrine::site::SiteServer::start({{{siteHost, site / "app"}, {companionHost, site / "media"}}});
     if (!server) {

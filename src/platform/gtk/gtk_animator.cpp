@@ -27,7 +27,9 @@ void forget(gpointer data) {
 }
 
 // The default ease-in-out curve.
-double easeInOut(double t) { return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2; }
+double easeInOut(double t) {
+    return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
+}
 
 gboolean step(GtkWidget* widget, GdkFrameClock* clock, gpointer data) {
     auto* fade = static_cast<Fade*>(data);
@@ -64,12 +66,13 @@ void GtkAnimator::animate(double duration, double delay, std::function<void()> a
     gCurrent = outer;
     if (!completion) return;
     auto* done = new std::function<void(bool)>(std::move(completion));
-    g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>((duration + delay) * 1000),
-                       [](gpointer data) -> gboolean {
-                           (*static_cast<std::function<void(bool)>*>(data))(true);
-                           return G_SOURCE_REMOVE;
-                       },
-                       done, [](gpointer data) { delete static_cast<std::function<void(bool)>*>(data); });
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>((duration + delay) * 1000),
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void(bool)>*>(data))(true);
+            return G_SOURCE_REMOVE;
+        },
+        done, [](gpointer data) { delete static_cast<std::function<void(bool)>*>(data); });
 }
 
 void animateOpacity(GtkWidget* widget, double opacity) {

@@ -56,8 +56,7 @@ void GtkPresenter::presentAlert(Alert alert, bool) {
         if (action.style == AlertActionStyle::destructive) gtk_widget_add_css_class(button, "destructive-action");
         auto* bound = new ButtonAction{this, std::move(action.handler), {}};
         g_signal_connect_data(
-            button, "clicked",
-            G_CALLBACK(+[](GtkButton*, gpointer data) {
+            button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
                 auto* bound = static_cast<ButtonAction*>(data);
                 auto handler = bound->handler;
                 // The alert closes first; its handler runs after that.
@@ -105,8 +104,8 @@ void GtkPresenter::presentExportPicker(const ExportPickerRequest& request,
                              [](GObject* file, GAsyncResult* result, gpointer data) {
                                  std::unique_ptr<Copy> copy(static_cast<Copy*>(data));
                                  bool copied = g_file_copy_finish(G_FILE(file), result, nullptr);
-                                 copy->presenter->finishExport(copy->delegate,
-                                                               copied ? std::optional(copy->destination) : std::nullopt);
+                                 copy->presenter->finishExport(
+                                     copy->delegate, copied ? std::optional(copy->destination) : std::nullopt);
                              },
                              new Copy{this, delegate, *destination});
                      });
@@ -118,8 +117,10 @@ void GtkPresenter::finishExport(std::weak_ptr<DocumentPickerDelegate> delegate,
     auto target = delegate.lock();
     if (!target) return;
     // A copy that failed saved nothing: the user hears of it as of a cancel.
-    if (copied) target->documentPickerDidPickDocuments({*copied});
-    else target->documentPickerWasCancelled();
+    if (copied)
+        target->documentPickerDidPickDocuments({*copied});
+    else
+        target->documentPickerWasCancelled();
 }
 
 }  // namespace tavrine::gtk

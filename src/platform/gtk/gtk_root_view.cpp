@@ -24,7 +24,8 @@ static void tavrine_root_widget_size_allocate(GtkWidget* widget, int width, int 
 
 static void tavrine_root_widget_snapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     auto* self = reinterpret_cast<TavrineRootWidget*>(widget);
-    if (self->view) self->view->snapshotBackground(snapshot, gtk_widget_get_width(widget), gtk_widget_get_height(widget));
+    if (self->view)
+        self->view->snapshotBackground(snapshot, gtk_widget_get_width(widget), gtk_widget_get_height(widget));
     for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
         gtk_widget_snapshot_child(widget, child, snapshot);
 }
@@ -47,7 +48,9 @@ static void tavrine_root_widget_class_init(TavrineRootWidgetClass* klass) {
     G_OBJECT_CLASS(klass)->dispose = tavrine_root_widget_dispose;
 }
 
-static void tavrine_root_widget_init(TavrineRootWidget* self) { self->view = nullptr; }
+static void tavrine_root_widget_init(TavrineRootWidget* self) {
+    self->view = nullptr;
+}
 
 namespace tavrine::gtk {
 namespace {
@@ -78,9 +81,12 @@ std::string cssColor(const Color& c) {
 
 int cssWeight(FontWeight weight) {
     switch (weight) {
-    case FontWeight::regular: return 400;
-    case FontWeight::medium: return 500;
-    case FontWeight::bold: return 700;
+        case FontWeight::regular:
+            return 400;
+        case FontWeight::medium:
+            return 500;
+        case FontWeight::bold:
+            return 700;
     }
     return 400;
 }
@@ -95,18 +101,17 @@ public:
         g_object_ref_sink(widget_);
         gtk_label_set_wrap(GTK_LABEL(widget_), style.numberOfLines == 0);
         gtk_label_set_wrap_mode(GTK_LABEL(widget_), PANGO_WRAP_WORD_CHAR);
-        GtkJustification justify = style.alignment == TextAlignment::center ? GTK_JUSTIFY_CENTER
+        GtkJustification justify = style.alignment == TextAlignment::center  ? GTK_JUSTIFY_CENTER
                                    : style.alignment == TextAlignment::right ? GTK_JUSTIFY_RIGHT
                                                                              : GTK_JUSTIFY_LEFT;
         gtk_label_set_justify(GTK_LABEL(widget_), justify);
         gtk_widget_set_can_target(widget_, style.userInteractionEnabled);
         if (style.clipsToBounds) gtk_widget_set_overflow(widget_, GTK_OVERFLOW_HIDDEN);
-        std::string css = "label { color: " + cssColor(style.textColor) +
-                          "; background-color: " + cssColor(style.backgroundColor) +
-                          "; font-size: " + std::to_string(static_cast<int>(style.fontSize)) +
-                          "px; font-weight: " + std::to_string(cssWeight(style.fontWeight)) +
-                          "; border-radius: " + std::to_string(static_cast<int>(style.cornerRadius)) +
-                          "px; padding: 0; margin: 0; }";
+        std::string css =
+            "label { color: " + cssColor(style.textColor) + "; background-color: " + cssColor(style.backgroundColor) +
+            "; font-size: " + std::to_string(static_cast<int>(style.fontSize)) +
+            "px; font-weight: " + std::to_string(cssWeight(style.fontWeight)) +
+            "; border-radius: " + std::to_string(static_cast<int>(style.cornerRadius)) + "px; padding: 0; margin: 0; }";
         provider_ = gtk_css_provider_new();
         gtk_css_provider_load_from_data(provider_, css.c_str(), -1);
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -164,10 +169,14 @@ void RootView::setBackgroundColor(const Color& color) {
 }
 
 Rect RootView::bounds() const {
-    return Rect{{0, 0}, {static_cast<double>(gtk_widget_get_width(widget_)), static_cast<double>(gtk_widget_get_height(widget_))}};
+    return Rect{
+        {0, 0},
+        {static_cast<double>(gtk_widget_get_width(widget_)), static_cast<double>(gtk_widget_get_height(widget_))}};
 }
 
-void RootView::layoutIfNeeded() { gtk_widget_queue_allocate(widget_); }
+void RootView::layoutIfNeeded() {
+    gtk_widget_queue_allocate(widget_);
+}
 
 void RootView::addWebView(WebView& webView) {
     auto& gtkWebView = dynamic_cast<GtkWebView&>(webView);
@@ -194,7 +203,9 @@ std::shared_ptr<Label> RootView::addLabel(const LabelStyle& style) {
     return label;
 }
 
-void RootView::forgetLabel(RootLabel* label) { std::erase(labels_, label); }
+void RootView::forgetLabel(RootLabel* label) {
+    std::erase(labels_, label);
+}
 
 std::vector<GtkWidget*> RootView::labelWidgets() const {
     std::vector<GtkWidget*> out;
@@ -219,7 +230,8 @@ void RootView::allocate(int width, int height) {
         gtk_widget_measure(w, GTK_ORIENTATION_HORIZONTAL, -1, &minW, &natW, nullptr, nullptr);
         int labelWidth = std::max(minW, std::min(natW, maxWidth));
         gtk_widget_measure(w, GTK_ORIENTATION_VERTICAL, labelWidth, &minH, &natH, nullptr, nullptr);
-        int bottom = height - static_cast<int>(safe.bottom) + static_cast<int>(label->placement()->bottomToSafeAreaBottom);
+        int bottom =
+            height - static_cast<int>(safe.bottom) + static_cast<int>(label->placement()->bottomToSafeAreaBottom);
         GtkAllocation box{(width - labelWidth) / 2, bottom - natH, labelWidth, natH};
         gtk_widget_size_allocate(w, &box, -1);
     }
@@ -236,5 +248,7 @@ void RootView::snapshotBackground(GtkSnapshot* snapshot, int width, int height) 
 }  // namespace tavrine::gtk
 
 namespace tavrine::gtk {
-void RootLabel::setAlpha(double alpha) { animateOpacity(widget_, alpha); }
+void RootLabel::setAlpha(double alpha) {
+    animateOpacity(widget_, alpha);
+}
 }  // namespace tavrine::gtk

@@ -2,8 +2,7 @@
 
 namespace tavrine::gtk {
 
-void GtkNotificationCenter::addObserver(const std::string& name,
-                                        std::function<void(const Notification&)> observer) {
+void GtkNotificationCenter::addObserver(const std::string& name, std::function<void(const Notification&)> observer) {
     observers_.emplace(name, std::move(observer));
 }
 

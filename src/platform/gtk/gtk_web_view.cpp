@@ -16,7 +16,7 @@ WebKitUserScript* userScriptOf(const UserScript& script) {
         script.source.c_str(),
         script.forMainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
         script.injectionTime == UserScriptInjectionTime::atDocumentStart ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
-                                                                          : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+                                                                         : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
         nullptr, nullptr);
 }
 
@@ -65,8 +65,10 @@ std::function<void(NavigationActionPolicy)> oneShot(WebKitPolicyDecision* decisi
     auto holder = std::make_shared<Holder>(decision);
     return [holder](NavigationActionPolicy policy) {
         if (!holder->decision) return;
-        if (policy == NavigationActionPolicy::allow) webkit_policy_decision_use(holder->decision);
-        else webkit_policy_decision_ignore(holder->decision);
+        if (policy == NavigationActionPolicy::allow)
+            webkit_policy_decision_use(holder->decision);
+        else
+            webkit_policy_decision_ignore(holder->decision);
         g_object_unref(holder->decision);
         holder->decision = nullptr;
     };
@@ -88,7 +90,7 @@ GtkWebView::GtkWebView(WebKitWebContext* context, WebKitNetworkSession* session,
     }
     g_autoptr(WebKitSettings) settings = webkit_settings_new();
     webkit_settings_set_media_playback_requires_user_gesture(settings,
-                                                            configuration.mediaRequiresUserActionForPlayback);
+                                                             configuration.mediaRequiresUserActionForPlayback);
     webkit_settings_set_enable_media_stream(settings, TRUE);
     webkit_settings_set_enable_mock_capture_devices(settings, mockCaptureDevices);
     setApplicationName(settings, configuration.applicationNameForUserAgent);
@@ -135,7 +137,8 @@ void GtkWebView::loadRequest(const UrlRequest& request) {
     std::string uri(request.url->text());
     g_autoptr(WebKitURIRequest) webRequest = webkit_uri_request_new(uri.c_str());
     if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(webRequest)) {
-        for (const auto& [name, value] : request.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+        for (const auto& [name, value] : request.headers)
+            soup_message_headers_replace(headers, name.c_str(), value.c_str());
     }
     appLoad_ = uri;
     webkit_web_view_load_request(view_, webRequest);
@@ -164,7 +167,8 @@ void GtkWebView::evaluateJavaScript(const std::string& script, std::function<voi
     webkit_web_view_evaluate_javascript(
         view_, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::function<void(ScriptOutcome)>> done(static_cast<std::function<void(ScriptOutcome)>*>(data));
+            std::unique_ptr<std::function<void(ScriptOutcome)>> done(
+                static_cast<std::function<void(ScriptOutcome)>*>(data));
             GError* error = nullptr;
             JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
             ScriptOutcome outcome = scriptOutcome(value, error);
@@ -280,8 +284,10 @@ void GtkWebView::decideResponse(WebKitPolicyDecision* decision) {
         }
     }
     // A document the engine cannot show is not turned into a download.
-    if (webkit_response_policy_decision_is_mime_type_supported(response)) webkit_policy_decision_use(decision);
-    else webkit_policy_decision_ignore(decision);
+    if (webkit_response_policy_decision_is_mime_type_supported(response))
+        webkit_policy_decision_use(decision);
+    else
+        webkit_policy_decision_ignore(decision);
 }
 
 GtkWidget* GtkWebView::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
@@ -299,21 +305,21 @@ GtkWidget* GtkWebView::onCreate(WebKitWebView*, WebKitNavigationAction* action, 
 void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<GtkWebView*>(data);
     switch (event) {
-    case WEBKIT_LOAD_STARTED:
-        self->loadFailed_ = false;
-        break;
-    case WEBKIT_LOAD_COMMITTED:
-        self->committed_ = true;
-        self->retried_.clear();
-        break;
-    case WEBKIT_LOAD_FINISHED:
-        // WebKit ends a failed load with FINISHED too; the app hears only the failure.
-        if (!self->loadFailed_) {
-            if (auto delegate = self->navigation_.lock()) delegate->didFinishNavigation();
-        }
-        break;
-    default:
-        break;
+        case WEBKIT_LOAD_STARTED:
+            self->loadFailed_ = false;
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            self->committed_ = true;
+            self->retried_.clear();
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            // WebKit ends a failed load with FINISHED too; the app hears only the failure.
+            if (!self->loadFailed_) {
+                if (auto delegate = self->navigation_.lock()) delegate->didFinishNavigation();
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -468,11 +474,16 @@ LoadError translateLoadError(const GError* error) {
     if (!error) return {kNetworkErrorDomain, kUnknownNetworkErrorCode};
     if (error->domain == WEBKIT_NETWORK_ERROR) {
         switch (error->code) {
-        case WEBKIT_NETWORK_ERROR_CANCELLED: return {kNetworkErrorDomain, kCancelledErrorCode};
-        case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL: return {kNetworkErrorDomain, -1002};
-        case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST: return {kNetworkErrorDomain, -1100};
-        case WEBKIT_NETWORK_ERROR_TRANSPORT: return {kNetworkErrorDomain, kCannotConnectErrorCode};
-        default: return {kNetworkErrorDomain, kUnknownNetworkErrorCode};
+            case WEBKIT_NETWORK_ERROR_CANCELLED:
+                return {kNetworkErrorDomain, kCancelledErrorCode};
+            case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
+                return {kNetworkErrorDomain, -1002};
+            case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
+                return {kNetworkErrorDomain, -1100};
+            case WEBKIT_NETWORK_ERROR_TRANSPORT:
+                return {kNetworkErrorDomain, kCannotConnectErrorCode};
+            default:
+                return {kNetworkErrorDomain, kUnknownNetworkErrorCode};
         }
     }
     // WebKit's own refusals keep WebKit's domain and codes (a policy change

@@ -29,7 +29,9 @@ public:
 
     WebKitWebView* widget() const { return view_; }
 
-    void setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate) override { navigation_ = std::move(delegate); }
+    void setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate) override {
+        navigation_ = std::move(delegate);
+    }
     void setUIDelegate(std::weak_ptr<UIDelegate> delegate) override { ui_ = std::move(delegate); }
     void setAllowsBackForwardNavigationGestures(bool allows) override;
     void setOpaque(bool opaque) override;
@@ -75,7 +77,7 @@ private:
     std::set<std::string> retried_;             // addresses loaded again after a TLS refusal
     bool committed_ = false;                    // a page has been shown
     std::optional<std::string> failedAddress_;  // the last main-frame load that failed
-    std::optional<std::string> appLoad_;  // the address of a load the app started itself
+    std::optional<std::string> appLoad_;        // the address of a load the app started itself
     std::deque<Unverified> unverified_;
     std::optional<std::string> refused_;  // a main-frame response the app cancelled
 };

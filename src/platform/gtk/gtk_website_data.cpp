@@ -25,8 +25,8 @@ Cookie cookieFromSoup(SoupCookie* cookie) {
 }
 
 SoupCookie* soupFromCookie(const Cookie& cookie) {
-    SoupCookie* out = soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain.c_str(),
-                                      cookie.path.c_str(), -1);
+    SoupCookie* out =
+        soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain.c_str(), cookie.path.c_str(), -1);
     if (cookie.expires) {
         // Cookie stores keep whole seconds.
         auto seconds = std::chrono::duration_cast<std::chrono::seconds>(cookie.expires->time_since_epoch()).count();
@@ -42,23 +42,44 @@ WebKitWebsiteDataTypes websiteDataTypesOf(const std::set<WebsiteDataType>& types
     unsigned out = 0;
     for (WebsiteDataType type : types) {
         switch (type) {
-        case WebsiteDataType::diskCache: out |= WEBKIT_WEBSITE_DATA_DISK_CACHE; break;
-        case WebsiteDataType::memoryCache: out |= WEBKIT_WEBSITE_DATA_MEMORY_CACHE; break;
-        case WebsiteDataType::offlineWebApplicationCache: out |= WEBKIT_WEBSITE_DATA_OFFLINE_APPLICATION_CACHE; break;
-        // The Cache API's storage, which service workers and pages fill by fetch.
-        case WebsiteDataType::fetchCache: out |= WEBKIT_WEBSITE_DATA_DOM_CACHE; break;
-        case WebsiteDataType::cookies: out |= WEBKIT_WEBSITE_DATA_COOKIES; break;
-        case WebsiteDataType::localStorage: out |= WEBKIT_WEBSITE_DATA_LOCAL_STORAGE; break;
-        case WebsiteDataType::sessionStorage: out |= WEBKIT_WEBSITE_DATA_SESSION_STORAGE; break;
-        case WebsiteDataType::indexedDBDatabases: out |= WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES; break;
-        case WebsiteDataType::serviceWorkerRegistrations: out |= WEBKIT_WEBSITE_DATA_SERVICE_WORKER_REGISTRATIONS; break;
+            case WebsiteDataType::diskCache:
+                out |= WEBKIT_WEBSITE_DATA_DISK_CACHE;
+                break;
+            case WebsiteDataType::memoryCache:
+                out |= WEBKIT_WEBSITE_DATA_MEMORY_CACHE;
+                break;
+            case WebsiteDataType::offlineWebApplicationCache:
+                out |= WEBKIT_WEBSITE_DATA_OFFLINE_APPLICATION_CACHE;
+                break;
+            // The Cache API's storage, which service workers and pages fill by fetch.
+            case WebsiteDataType::fetchCache:
+                out |= WEBKIT_WEBSITE_DATA_DOM_CACHE;
+                break;
+            case WebsiteDataType::cookies:
+                out |= WEBKIT_WEBSITE_DATA_COOKIES;
+                break;
+            case WebsiteDataType::localStorage:
+                out |= WEBKIT_WEBSITE_DATA_LOCAL_STORAGE;
+                break;
+            case WebsiteDataType::sessionStorage:
+                out |= WEBKIT_WEBSITE_DATA_SESSION_STORAGE;
+                break;
+            case WebsiteDataType::indexedDBDatabases:
+                out |= WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES;
+                break;
+            case WebsiteDataType::serviceWorkerRegistrations:
+                out |= WEBKIT_WEBSITE_DATA_SERVICE_WORKER_REGISTRATIONS;
+                break;
         }
     }
     return static_cast<WebKitWebsiteDataTypes>(out);
 }
 
-GtkCookieStore::GtkCookieStore(WebKitNetworkSession* session) : session_(WEBKIT_NETWORK_SESSION(g_object_ref(session))) {}
-GtkCookieStore::~GtkCookieStore() { g_object_unref(session_); }
+GtkCookieStore::GtkCookieStore(WebKitNetworkSession* session)
+    : session_(WEBKIT_NETWORK_SESSION(g_object_ref(session))) {}
+GtkCookieStore::~GtkCookieStore() {
+    g_object_unref(session_);
+}
 
 void GtkCookieStore::getAllCookies(std::function<void(std::vector<Cookie>)> completion) {
     using Done = std::function<void(std::vector<Cookie>)>;
@@ -68,7 +89,8 @@ void GtkCookieStore::getAllCookies(std::function<void(std::vector<Cookie>)> comp
             std::unique_ptr<Done> done(static_cast<Done*>(data));
             GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
             std::vector<Cookie> cookies;
-            for (GList* item = list; item; item = item->next) cookies.push_back(cookieFromSoup(static_cast<SoupCookie*>(item->data)));
+            for (GList* item = list; item; item = item->next)
+                cookies.push_back(cookieFromSoup(static_cast<SoupCookie*>(item->data)));
             g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
             if (*done) (*done)(std::move(cookies));
         },
@@ -92,7 +114,9 @@ void GtkCookieStore::setCookie(const Cookie& cookie, std::function<void()> compl
 
 GtkDataStore::GtkDataStore(WebKitNetworkSession* session)
     : session_(WEBKIT_NETWORK_SESSION(g_object_ref(session))), cookies_(std::make_shared<GtkCookieStore>(session)) {}
-GtkDataStore::~GtkDataStore() { g_object_unref(session_); }
+GtkDataStore::~GtkDataStore() {
+    g_object_unref(session_);
+}
 
 void GtkDataStore::removeDataOfTypes(const std::set<WebsiteDataType>& types, TimePoint modifiedSince,
                                      std::function<void()> completion) {
@@ -100,7 +124,8 @@ void GtkDataStore::removeDataOfTypes(const std::set<WebsiteDataType>& types, Tim
     // WebKit counts back from now; the start of the epoch means everything (0).
     GTimeSpan timespan = 0;
     if (modifiedSince.time_since_epoch().count() > 0) {
-        auto age = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now() - modifiedSince);
+        auto age =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now() - modifiedSince);
         timespan = std::max<GTimeSpan>(1, age.count());
     }
     webkit_website_data_manager_clear(

@@ -42,13 +42,15 @@ GtkAppWindow::GtkAppWindow(const Rect& frame, std::shared_ptr<RootView> rootView
                          auto* window = static_cast<GtkAppWindow*>(self);
                          if (window->closed_) window->closed_();
                          return FALSE;
-                     }), this);
+                     }),
+                     this);
 }
 
 GtkAppWindow::~GtkAppWindow() {
     g_signal_handlers_disconnect_by_data(window_, this);
     if (css_) {
-        gtk_style_context_remove_provider_for_display(gtk_widget_get_display(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css_));
+        gtk_style_context_remove_provider_for_display(gtk_widget_get_display(GTK_WIDGET(window_)),
+                                                      GTK_STYLE_PROVIDER(css_));
         g_object_unref(css_);
     }
     gtk_window_destroy(window_);
@@ -62,8 +64,8 @@ void GtkAppWindow::setBackgroundColor(const Color& c) {
                   static_cast<int>(c.blue * 255 + 0.5), c.alpha);
     if (!css_) {
         css_ = gtk_css_provider_new();
-        gtk_style_context_add_provider_for_display(gtk_widget_get_display(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css_),
-                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        gtk_style_context_add_provider_for_display(gtk_widget_get_display(GTK_WIDGET(window_)),
+                                                   GTK_STYLE_PROVIDER(css_), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
     gtk_css_provider_load_from_data(css_, css, -1);
 }
@@ -126,8 +128,10 @@ void GtkScreenChrome::setNeedsStatusBarAppearanceUpdate() {
     bool hidden = controller->prefersStatusBarHidden();
     if (hidden == statusBarHidden) return;
     statusBarHidden = hidden;
-    if (hidden) gtk_window_fullscreen(window->widget());
-    else gtk_window_unfullscreen(window->widget());
+    if (hidden)
+        gtk_window_fullscreen(window->widget());
+    else
+        gtk_window_unfullscreen(window->widget());
 }
 
 void GtkScreenChrome::setNeedsUpdateOfHomeIndicatorAutoHidden() {

@@ -8,7 +8,8 @@ bool runUntil(const std::function<bool()>& condition, double seconds) {
     const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * G_USEC_PER_SEC);
     // Wakes the loop to look at the deadline even when nothing else happens;
     // it lives only while someone waits.
-    guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    guint tick = g_timeout_add(
+        20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     bool met = condition();
     while (!met && g_get_monotonic_time() < deadline) {
         g_main_context_iteration(nullptr, TRUE);

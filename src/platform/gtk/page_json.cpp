@@ -4,12 +4,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace tavrine::gtk {
 namespace {
-
 
 // The same values nlohmann's own parser would make of the text: whole numbers
 // that are not negative as unsigned, negative ones as signed, the rest as
@@ -25,27 +24,32 @@ T valueOf(simdjson::dom::element element) {
 JsValue converted(simdjson::dom::element element) {
     using Type = simdjson::dom::element_type;
     switch (element.type()) {
-    case Type::ARRAY: {
-        JsValue list = JsValue::array();
-        for (simdjson::dom::element item : valueOf<simdjson::dom::array>(element)) list.push_back(converted(item));
-        return list;
-    }
-    case Type::OBJECT: {
-        JsValue object = JsValue::object();
-        // A key given twice keeps its last value, as with nlohmann.
-        for (simdjson::dom::key_value_pair field : valueOf<simdjson::dom::object>(element))
-            object[std::string(field.key)] = converted(field.value);
-        return object;
-    }
-    case Type::INT64: {
-        const auto value = valueOf<std::int64_t>(element);
-        return value >= 0 ? JsValue(static_cast<std::uint64_t>(value)) : JsValue(value);
-    }
-    case Type::UINT64: return JsValue(valueOf<std::uint64_t>(element));
-    case Type::DOUBLE: return JsValue(valueOf<double>(element));
-    case Type::STRING: return JsValue(std::string(valueOf<std::string_view>(element)));
-    case Type::BOOL: return JsValue(valueOf<bool>(element));
-    case Type::NULL_VALUE: break;
+        case Type::ARRAY: {
+            JsValue list = JsValue::array();
+            for (simdjson::dom::element item : valueOf<simdjson::dom::array>(element)) list.push_back(converted(item));
+            return list;
+        }
+        case Type::OBJECT: {
+            JsValue object = JsValue::object();
+            // A key given twice keeps its last value, as with nlohmann.
+            for (simdjson::dom::key_value_pair field : valueOf<simdjson::dom::object>(element))
+                object[std::string(field.key)] = converted(field.value);
+            return object;
+        }
+        case Type::INT64: {
+            const auto value = valueOf<std::int64_t>(element);
+            return value >= 0 ? JsValue(static_cast<std::uint64_t>(value)) : JsValue(value);
+        }
+        case Type::UINT64:
+            return JsValue(valueOf<std::uint64_t>(element));
+        case Type::DOUBLE:
+            return JsValue(valueOf<double>(element));
+        case Type::STRING:
+            return JsValue(std::string(valueOf<std::string_view>(element)));
+        case Type::BOOL:
+            return JsValue(valueOf<bool>(element));
+        case Type::NULL_VALUE:
+            break;
     }
     return JsValue(nullptr);
 }
@@ -61,7 +65,8 @@ std::optional<JsValue> parsePageJson(std::string_view json) {
     // page faults than the copy itself. Messages arrive on the main thread only.
     static simdjson::dom::parser parser;
     static std::vector<char> padded;
-    if (padded.size() < json.size() + simdjson::SIMDJSON_PADDING) padded.resize(json.size() + simdjson::SIMDJSON_PADDING);
+    if (padded.size() < json.size() + simdjson::SIMDJSON_PADDING)
+        padded.resize(json.size() + simdjson::SIMDJSON_PADDING);
     std::memcpy(padded.data(), json.data(), json.size());
     std::memset(padded.data() + json.size(), 0, simdjson::SIMDJSON_PADDING);
     simdjson::dom::element document;

@@ -43,10 +43,13 @@ SoupUrlSession::SoupUrlSession(std::optional<NetworkRoute> route) : route_(std::
 }
 
 SoupUrlSession::~SoupUrlSession() {
-    g_main_context_invoke(context_, [](gpointer loop) -> gboolean {
-        g_main_loop_quit(static_cast<GMainLoop*>(loop));
-        return G_SOURCE_REMOVE;
-    }, loop_);
+    g_main_context_invoke(
+        context_,
+        [](gpointer loop) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+        },
+        loop_);
     worker_.join();
     g_main_loop_unref(loop_);
     g_main_context_unref(context_);
@@ -61,11 +64,14 @@ void SoupUrlSession::runWorker() {
 
 void SoupUrlSession::dataTask(const UrlRequest& request, std::function<void(UrlSessionResult)> completion) {
     auto* task = new Task{this, request, std::move(completion)};
-    g_main_context_invoke(context_, [](gpointer data) -> gboolean {
-        auto* task = static_cast<Task*>(data);
-        task->owner->start(task);
-        return G_SOURCE_REMOVE;
-    }, task);
+    g_main_context_invoke(
+        context_,
+        [](gpointer data) -> gboolean {
+            auto* task = static_cast<Task*>(data);
+            task->owner->start(task);
+            return G_SOURCE_REMOVE;
+        },
+        task);
 }
 
 void SoupUrlSession::start(Task* task) {
@@ -82,7 +88,8 @@ void SoupUrlSession::start(Task* task) {
         return;
     }
     SoupMessageHeaders* headers = soup_message_get_request_headers(task->message);
-    for (const auto& [name, value] : task->request.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+    for (const auto& [name, value] : task->request.headers)
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
     if (route_) g_signal_connect(task->message, "accept-certificate", G_CALLBACK(acceptCertificate), this);
 
     // The whole request, connection included, must end within its time-out.

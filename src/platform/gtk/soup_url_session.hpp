@@ -27,8 +27,8 @@ private:
     void start(Task* task);  // on the worker
     static void finished(GObject* source, GAsyncResult* result, gpointer task);
     static gboolean timedOut(gpointer task);
-    static gboolean acceptCertificate(SoupMessage* message, GTlsCertificate* certificate,
-                                      GTlsCertificateFlags errors, gpointer self);
+    static gboolean acceptCertificate(SoupMessage* message, GTlsCertificate* certificate, GTlsCertificateFlags errors,
+                                      gpointer self);
 
     std::optional<NetworkRoute> route_;
     GTlsCertificate* trusted_ = nullptr;

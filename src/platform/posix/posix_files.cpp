@@ -14,7 +14,9 @@ namespace {
 
 // A path with a NUL inside would be cut short by the kernel and name another
 // file than the one asked for; refuse it outright.
-bool representable(const fs::path& path) { return path.native().find('\0') == std::string::npos; }
+bool representable(const fs::path& path) {
+    return path.native().find('\0') == std::string::npos;
+}
 
 class PosixFileHandle : public FileHandle {
 public:
@@ -50,8 +52,7 @@ private:
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(fs::path temporaryDirectory)
-    : temporaryDirectory_(std::move(temporaryDirectory)) {}
+PosixFileSystem::PosixFileSystem(fs::path temporaryDirectory) : temporaryDirectory_(std::move(temporaryDirectory)) {}
 
 bool PosixFileSystem::createDirectory(const fs::path& path, bool withIntermediates) {
     if (!representable(path)) return false;

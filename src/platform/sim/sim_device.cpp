@@ -23,8 +23,8 @@ SimDevice::SimDevice()
 }
 
 Services SimDevice::services() const {
-    return Services{queue,    clock,  notifications, audio,       bundle,    opener,   urlSession,
-                    files,    engine, application,   rootView,    animator,  presenter, chrome};
+    return Services{queue, clock,  notifications, audio,    bundle,   opener,    urlSession,
+                    files, engine, application,   rootView, animator, presenter, chrome};
 }
 
 }  // namespace tavrine::sim

@@ -6,8 +6,7 @@
 
 namespace tavrine::sim {
 
-void SimNotificationCenter::addObserver(const std::string& name,
-                                        std::function<void(const Notification&)> observer) {
+void SimNotificationCenter::addObserver(const std::string& name, std::function<void(const Notification&)> observer) {
     log_.record("notifications.addObserver " + name);
     observedNames.push_back(name);
     observers_.emplace(name, std::move(observer));
@@ -49,7 +48,8 @@ void SimUrlSession::dataTask(const UrlRequest& request, std::function<void(UrlSe
     tasks.push_back(task);
     std::weak_ptr<Task> weak = task;
     clock_.schedule(Seconds(request.timeoutSeconds), [this, weak] {
-        if (auto t = weak.lock()) finish(t, UrlSessionResult{std::nullopt, 0, LoadError{kNetworkErrorDomain, kTimedOutErrorCode}});
+        if (auto t = weak.lock())
+            finish(t, UrlSessionResult{std::nullopt, 0, LoadError{kNetworkErrorDomain, kTimedOutErrorCode}});
     });
 }
 

@@ -7,10 +7,14 @@ namespace tavrine::sim {
 namespace {
 const char* edgeName(Edge edge) {
     switch (edge) {
-        case Edge::top: return "top";
-        case Edge::leading: return "leading";
-        case Edge::trailing: return "trailing";
-        case Edge::bottom: return "bottom";
+        case Edge::top:
+            return "top";
+        case Edge::leading:
+            return "leading";
+        case Edge::trailing:
+            return "trailing";
+        case Edge::bottom:
+            return "bottom";
     }
     return "?";
 }
@@ -25,7 +29,9 @@ void SimLabel::activatePlacement(const LabelPlacement& value) {
     log_.record("label.activatePlacement");
     placement = value;
 }
-void SimLabel::setAlpha(double value) { alpha = value; }
+void SimLabel::setAlpha(double value) {
+    alpha = value;
+}
 void SimLabel::removeFromSuperview() {
     log_.record("label.removeFromSuperview");
     onScreen = false;
@@ -144,14 +150,18 @@ void SimWindowScene::requestGeometryUpdate(OrientationMask orientations, std::fu
     if (refuse && errorHandler) std::thread(errorHandler).join();
 }
 
-void SimScreenChrome::setNeedsStatusBarAppearanceUpdate() { log_.record("chrome.setNeedsStatusBarAppearanceUpdate"); }
+void SimScreenChrome::setNeedsStatusBarAppearanceUpdate() {
+    log_.record("chrome.setNeedsStatusBarAppearanceUpdate");
+}
 void SimScreenChrome::setNeedsUpdateOfHomeIndicatorAutoHidden() {
     log_.record("chrome.setNeedsUpdateOfHomeIndicatorAutoHidden");
 }
 void SimScreenChrome::setNeedsUpdateOfSupportedInterfaceOrientations() {
     log_.record("chrome.setNeedsUpdateOfSupportedInterfaceOrientations");
 }
-void SimScreenChrome::attemptRotationToDeviceOrientation() { log_.record("chrome.attemptRotationToDeviceOrientation"); }
+void SimScreenChrome::attemptRotationToDeviceOrientation() {
+    log_.record("chrome.attemptRotationToDeviceOrientation");
+}
 std::vector<std::shared_ptr<WindowScene>> SimScreenChrome::connectedWindowScenes() const {
     return {connectedScenes.begin(), connectedScenes.end()};
 }

@@ -29,8 +29,7 @@ void SimWebView::setScrollViewBackgroundColor(const Color& color) {
     scrollViewBackgroundColor = color;
 }
 void SimWebView::setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior behavior) {
-    log_.record("webView.scrollView.setContentInsetAdjustmentBehavior " +
-                std::to_string(static_cast<int>(behavior)));
+    log_.record("webView.scrollView.setContentInsetAdjustmentBehavior " + std::to_string(static_cast<int>(behavior)));
     insetBehavior = behavior;
 }
 void SimWebView::loadRequest(const UrlRequest& request) {
@@ -94,7 +93,9 @@ void SimCookieStore::store(const Cookie& cookie) {
     }
 }
 
-void SimCookieStore::seed(const Cookie& cookie) { store(cookie); }
+void SimCookieStore::seed(const Cookie& cookie) {
+    store(cookie);
+}
 
 std::vector<Cookie> SimCookieStore::cookies() const {
     std::vector<Cookie> live;

@@ -35,8 +35,7 @@ public:
     void setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior behavior) override;
     void loadRequest(const UrlRequest& request) override;
     void reload() override;
-    void evaluateJavaScript(const std::string& script,
-                            std::function<void(ScriptOutcome)> completion) override;
+    void evaluateJavaScript(const std::string& script, std::function<void(ScriptOutcome)> completion) override;
 
     // --- the engine's side, driven by tests
     // Posts a page message to the handler "anime" from a frame showing frameUrl.
@@ -72,8 +71,7 @@ private:
 // on the main queue.
 class SimCookieStore : public HttpCookieStore {
 public:
-    SimCookieStore(CallLog& log, SimMainQueue& queue, SimClock& clock)
-        : log_(log), queue_(queue), clock_(clock) {}
+    SimCookieStore(CallLog& log, SimMainQueue& queue, SimClock& clock) : log_(log), queue_(queue), clock_(clock) {}
 
     void getAllCookies(std::function<void(std::vector<Cookie>)> completion) override;
     void setCookie(const Cookie& cookie, std::function<void()> completion) override;

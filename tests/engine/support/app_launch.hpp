@@ -21,10 +21,11 @@ public:
     void openURL(const Url& url, const OpenOptions& options, std::function<void(bool)> completion) override {
         std::size_t index = requests.size();
         requests.emplace_back(std::string(url.text()), std::nullopt);
-        system_->openURL(url, options, [self = shared_from_this(), index, completion = std::move(completion)](bool accepted) {
-            self->requests[index].second = accepted;
-            if (completion) completion(accepted);
-        });
+        system_->openURL(url, options,
+                         [self = shared_from_this(), index, completion = std::move(completion)](bool accepted) {
+                             self->requests[index].second = accepted;
+                             if (completion) completion(accepted);
+                         });
     }
     // Address and, once the system answered, whether it was accepted.
     std::vector<std::pair<std::string, std::optional<bool>>> requests;
@@ -69,7 +70,8 @@ protected:
     }
     // The address the web view shows.
     std::string address() const {
-        const char* uri = webkit_web_view_get_uri(std::static_pointer_cast<gtk::GtkWebView>(controller->webView)->widget());
+        const char* uri =
+            webkit_web_view_get_uri(std::static_pointer_cast<gtk::GtkWebView>(controller->webView)->widget());
         return uri ? uri : "";
     }
     GtkWidget* alert() const { return device->presenter->alertWindow(); }

@@ -12,7 +12,9 @@ namespace {
 
 std::filesystem::path gRoot;
 
-std::filesystem::path logFile() { return gRoot / "launched.log"; }
+std::filesystem::path logFile() {
+    return gRoot / "launched.log";
+}
 
 void removeDesktop() {
     std::error_code error;

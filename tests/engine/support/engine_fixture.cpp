@@ -53,9 +53,13 @@ bool screenshot(GtkWidget* widget, const std::filesystem::path& png) {
     return problem.empty();
 }
 
-std::filesystem::path pagesFolder() { return TAVRINE_TEST_PAGES_DIR; }
+std::filesystem::path pagesFolder() {
+    return TAVRINE_TEST_PAGES_DIR;
+}
 
-std::filesystem::path outputFolder() { return TAVRINE_TEST_OUTPUT_DIR; }
+std::filesystem::path outputFolder() {
+    return TAVRINE_TEST_OUTPUT_DIR;
+}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -140,8 +144,8 @@ void EngineTest::servePage(const std::string& host, const std::string& path, con
 
 gtk::DeviceOptions EngineTest::deviceOptions() const {
     gtk::DeviceOptions options;
-    options.route = gtk::NetworkRoute{site->proxyUri(), site->certificatePem(),
-                                      {kSiteHost, kCompanionHost, kForeignHost, kDownHost}};
+    options.route = gtk::NetworkRoute{
+        site->proxyUri(), site->certificatePem(), {kSiteHost, kCompanionHost, kForeignHost, kDownHost}};
     options.extensionDirectory = TAVRINE_TEST_EXTENSION_DIR;
     options.dataDirectory = folder / "data";
     options.cacheDirectory = folder / "cache";

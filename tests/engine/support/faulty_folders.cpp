@@ -13,7 +13,9 @@ namespace {
 FaultyFolders folders;
 std::filesystem::path root;
 
-std::string failure(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
+std::string failure(const char* step) {
+    return std::string(step) + ": " + std::strerror(errno);
+}
 
 std::string mountAll() {
     if (unshare(CLONE_NEWNS) != 0) return failure("unshare(CLONE_NEWNS)");
@@ -44,7 +46,9 @@ void mountFaultyFolders() {
     }
 }
 
-const FaultyFolders& faultyFolders() { return folders; }
+const FaultyFolders& faultyFolders() {
+    return folders;
+}
 
 void removeFaultyFolders() {
     if (root.empty()) return;

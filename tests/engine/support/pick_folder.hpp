@@ -20,11 +20,14 @@ public:
                 std::function<void(std::optional<std::filesystem::path>)> done) override {
         offered.push_back(name);
         auto answer = folder_ ? std::optional(*folder_ / name) : std::nullopt;
-        g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        }, new std::function<void()>([done, answer] { done(answer); }),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>([done, answer] { done(answer); }),
+            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
     }
     std::vector<std::string> offered;
 

@@ -18,8 +18,10 @@ GtkWidget* buttonTitled(GtkWidget* root, const std::string& title) {
 void collectLabels(GtkWidget* root, std::string& text) {
     for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child)) {
         if (GTK_IS_BUTTON(child)) continue;
-        if (GTK_IS_LABEL(child)) text += std::string(gtk_label_get_text(GTK_LABEL(child))) + "\n";
-        else collectLabels(child, text);
+        if (GTK_IS_LABEL(child))
+            text += std::string(gtk_label_get_text(GTK_LABEL(child))) + "\n";
+        else
+            collectLabels(child, text);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "platform/gtk/demo/flows.hpp"
 
 #include "platform/gtk/demo/alert_window.hpp"
-#include "platform/gtk/main_loop_wait.hpp"
 #include "platform/gtk/demo/screen_capture.hpp"
+#include "platform/gtk/main_loop_wait.hpp"
 
 namespace tavrine::demo {
 namespace {
@@ -47,7 +47,9 @@ std::optional<std::string> toastText(DemoApp& app) {
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-bool fullScreen(DemoApp& app) { return gtk_window_is_fullscreen(app.device.window()->widget()); }
+bool fullScreen(DemoApp& app) {
+    return gtk_window_is_fullscreen(app.device.window()->widget());
+}
 
 // The silent check at start finds the newer build the demo manifest offers.
 FlowFailure updateAlert(DemoApp& app) {
@@ -82,8 +84,7 @@ FlowFailure saveWithToast(DemoApp& app) {
     auto exported = app.exports / toast->substr(prefix.size());
     std::error_code error;
     auto size = std::filesystem::file_size(exported, error);
-    if (error || size != 5 * 1024 * 1024)
-        return "the exported file " + exported.string() + " is missing or not 5 MiB";
+    if (error || size != 5 * 1024 * 1024) return "the exported file " + exported.string() + " is missing or not 5 MiB";
     if (auto failed = shoot(app, "3-save-toast")) return failed;
     if (!toastText(app)) return "the toast was gone before the screenshot was taken";
     // The next screenshots show their own flow, not this toast fading out.
@@ -108,7 +109,8 @@ FlowFailure immersive(DemoApp& app) {
 // A link to a host of the site that does not answer: the app keeps it inside,
 // the load fails before any content and the offline alert comes up.
 FlowFailure offlineAlert(DemoApp& app) {
-    if (!app.page.tap("a[href='https://offline.tavrine.example/app']")) return "the page has no link to the offline host";
+    if (!app.page.tap("a[href='https://offline.tavrine.example/app']"))
+        return "the page has no link to the offline host";
     if (!waitForAlert(app, "Нет связи с сервером")) return "no offline alert after the unreachable link";
     return shoot(app, "5-offline-alert");
 }
@@ -117,11 +119,8 @@ FlowFailure offlineAlert(DemoApp& app) {
 
 const std::vector<Flow>& demoFlows() {
     static const std::vector<Flow> flows{
-        {"update alert", updateAlert},
-        {"demo page", demoPage},
-        {"save and toast", saveWithToast},
-        {"immersive mode", immersive},
-        {"offline alert", offlineAlert},
+        {"update alert", updateAlert}, {"demo page", demoPage},         {"save and toast", saveWithToast},
+        {"immersive mode", immersive}, {"offline alert", offlineAlert},
     };
     return flows;
 }

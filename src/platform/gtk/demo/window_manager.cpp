@@ -19,8 +19,8 @@ bool fullScreenSupported(Display* x) {
     int format;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) != Success ||
+    if (XGetWindowProperty(x, DefaultRootWindow(x), supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) != Success ||
         !data)
         return false;
     bool found = false;

@@ -31,7 +31,9 @@ struct Binding {
     std::uint64_t generation;
 };
 
-void deleteBinding(gpointer data) { delete static_cast<Binding*>(data); }
+void deleteBinding(gpointer data) {
+    delete static_cast<Binding*>(data);
+}
 
 void postMessage(JSCValue* body, gpointer data) {
     const Binding& binding = *static_cast<Binding*>(data);
@@ -47,7 +49,8 @@ void postMessage(JSCValue* body, gpointer data) {
     }
     auto found = gGenerations.find(binding.frameId);
     bool stale = found == gGenerations.end() || found->second != binding.generation;
-    GVariant* parameters = tavrine::wire::pack(binding.handlerName, binding.frameAddress, binding.mainFrame, stale, json);
+    GVariant* parameters =
+        tavrine::wire::pack(binding.handlerName, binding.frameAddress, binding.mainFrame, stale, json);
     webkit_web_page_send_message_to_view(page, webkit_user_message_new(tavrine::wire::kMessageName, parameters),
                                          nullptr, nullptr, nullptr);
 }
@@ -74,8 +77,12 @@ void installHandlers(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame*
     g_autoptr(GPtrArray) names = g_ptr_array_new_with_free_func(g_object_unref);
     g_autoptr(GPtrArray) posts = g_ptr_array_new_with_free_func(g_object_unref);
     for (const std::string& name : gHandlerNames) {
-        auto* binding = new Binding{name, webkit_web_page_get_id(page), frameId, uri ? uri : "",
-                                    static_cast<bool>(webkit_frame_is_main_frame(frame)), generation};
+        auto* binding = new Binding{name,
+                                    webkit_web_page_get_id(page),
+                                    frameId,
+                                    uri ? uri : "",
+                                    static_cast<bool>(webkit_frame_is_main_frame(frame)),
+                                    generation};
         g_ptr_array_add(names, jsc_value_new_string(context, name.c_str()));
         g_ptr_array_add(posts, jsc_value_new_function(context, "postMessage", G_CALLBACK(postMessage), binding,
                                                       deleteBinding, G_TYPE_NONE, 1, JSC_TYPE_VALUE));
@@ -83,8 +90,8 @@ void installHandlers(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame*
     g_autoptr(JSCValue) installer = jsc_context_evaluate(context, kInstaller, -1);
     g_autoptr(JSCValue) nameList = jsc_value_new_array_from_garray(context, names);
     g_autoptr(JSCValue) postList = jsc_value_new_array_from_garray(context, posts);
-    g_autoptr(JSCValue) result = jsc_value_function_call(installer, JSC_TYPE_VALUE, nameList, JSC_TYPE_VALUE,
-                                                         postList, G_TYPE_NONE);
+    g_autoptr(JSCValue) result =
+        jsc_value_function_call(installer, JSC_TYPE_VALUE, nameList, JSC_TYPE_VALUE, postList, G_TYPE_NONE);
     jsc_context_clear_exception(context);
 }
 
@@ -94,6 +101,5 @@ extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_use
     WebKitWebProcessExtension* extension, const GVariant* userData) {
     gExtension = extension;
     gHandlerNames = tavrine::wire::unpackHandlerNames(const_cast<GVariant*>(userData));
-    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(installHandlers),
-                     nullptr);
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(installHandlers), nullptr);
 }
