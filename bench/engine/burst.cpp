@@ -7,7 +7,7 @@
 
 #include "bench_support.hpp"
 #include "benches.hpp"
-#include "launched_app.hpp"
+#include "stream_page_app.hpp"
 
 namespace tavrine::bench {
 namespace {
@@ -32,17 +32,10 @@ std::string readWhole(const std::filesystem::path& path) {
 }  // namespace
 
 int runBurst(int messages, int rounds) {
-    ScratchFolder scratch;
-    auto site = serveBenchPages(scratch.path() / "site");
-    if (!site) return 1;
-    auto chooser = std::make_shared<StopwatchChooser>();
-    auto options = routedOptions(site->proxyUri(), site->certificatePem(), {kSiteHost}, scratch.path());
-    options.exportChooser = chooser;
-    LaunchedApp app = launchApp(options);
-    if (!runUntil([&] { return evaluate(app.webView(), "document.title === 'stream'") == "true"; }, 30)) {
-        std::fprintf(stderr, "the stream page did not load\n");
-        return 1;
-    }
+    auto bench = launchOnStreamPage();
+    if (!bench) return 1;
+    LaunchedApp& app = bench->app;
+    auto& chooser = bench->chooser;
     // The finished file, read before the cancelled export deletes it.
     const std::string expected = numbered(messages);
     bool complete = false;

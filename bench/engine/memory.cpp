@@ -4,21 +4,17 @@
 
 #include "bench_support.hpp"
 #include "benches.hpp"
-#include "launched_app.hpp"
+#include "stream_page_app.hpp"
 
 namespace tavrine::bench {
 
 int runMemory(int chunks) {
-    ScratchFolder scratch;
-    auto site = serveBenchPages(scratch.path() / "site");
-    if (!site) return 1;
-    auto chooser = std::make_shared<StopwatchChooser>();
-    auto options = routedOptions(site->proxyUri(), site->certificatePem(), {kSiteHost}, scratch.path());
-    options.exportChooser = chooser;
-    LaunchedApp app = launchApp(options);
-    if (!runUntil([&] { return evaluate(app.webView(), "document.title === 'stream'") == "true"; }, 30) ||
-        evaluate(app.webView(), "makePool(4, 786432)") != "1048576") {
-        std::fprintf(stderr, "the stream page did not load\n");
+    auto bench = launchOnStreamPage();
+    if (!bench) return 1;
+    LaunchedApp& app = bench->app;
+    auto& chooser = bench->chooser;
+    if (evaluate(app.webView(), "makePool(4, 786432)") != "1048576") {
+        std::fprintf(stderr, "the stream page made no chunks\n");
         return 1;
     }
     // The size of the finished file, read before the cancelled export deletes it.

@@ -5,7 +5,7 @@
 #include "bare_handler.hpp"
 #include "bench_support.hpp"
 #include "benches.hpp"
-#include "launched_app.hpp"
+#include "stream_page_app.hpp"
 
 namespace tavrine::bench {
 namespace {
@@ -22,14 +22,11 @@ bool pageReady(WebKitWebView* view) {
 }  // namespace
 
 int runThroughput(int chunks, int rounds) {
-    ScratchFolder scratch;
-    auto site = serveBenchPages(scratch.path() / "site");
-    if (!site) return 1;
-    auto chooser = std::make_shared<StopwatchChooser>();
-    auto options = routedOptions(site->proxyUri(), site->certificatePem(), {kSiteHost}, scratch.path());
-    options.exportChooser = chooser;
-    LaunchedApp app = launchApp(options);
-    BareHandlerView bare(*site);
+    auto bench = launchOnStreamPage();
+    if (!bench) return 1;
+    LaunchedApp& app = bench->app;
+    auto& chooser = bench->chooser;
+    BareHandlerView bare(*bench->site);
     if (!pageReady(app.webView()) || !pageReady(bare.view())) {
         std::fprintf(stderr, "the stream page did not load\n");
         return 1;
