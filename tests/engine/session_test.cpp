@@ -15,7 +15,17 @@ protected:
         servePage(kSiteHost, "/app/index.html", "<!doctype html><title>start</title>");
         forgetLaunchedAddresses();
     }
-    void go(const std::string& address) { evaluate("location.href = '" + address + "'; true"); }
+    // Loads the address from the page and waits until it has loaded: the app
+    // copies the session as soon as the main frame's response is in, so the
+    // test could otherwise script the next visit into a document that is
+    // just being replaced, and that visit would be lost with it.
+    void go(const std::string& address) {
+        evaluate("location.href = '" + address + "'; true");
+        waitFor([&] {
+            return evaluate("location.href === '" + address + "' && document.readyState === 'complete'") ==
+                   JsValue(true);
+        });
+    }
     std::optional<Cookie> sessionCookieOn(const std::string& host) {
         std::optional<std::vector<Cookie>> cookies;
         device->engine->defaultDataStore()->httpCookieStore()->getAllCookies([&](auto list) { cookies = list; });
@@ -34,7 +44,9 @@ protected:
             seen = evaluate("location.search === '" + visit + "' ? window.companionCookie : null");
             return seen && seen->is_string();
         });
-        return seen && seen->is_string() ? seen->get<std::string>() : "";
+        if (seen && seen->is_string()) return seen->get<std::string>();
+        auto state = evaluate("location.href + ' ' + document.readyState + ' ' + String(window.companionCookie)");
+        return "(no answer; the page: " + (state ? state->dump() : address()) + ")";
     }
 
 private:
