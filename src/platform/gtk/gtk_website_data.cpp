@@ -8,6 +8,31 @@ Completion* hold(Completion completion) {
     return new Completion(std::move(completion));
 }
 
+WebKitWebsiteDataTypes websiteDataTypeOf(WebsiteDataType type) {
+    switch (type) {
+        case WebsiteDataType::diskCache:
+            return WEBKIT_WEBSITE_DATA_DISK_CACHE;
+        case WebsiteDataType::memoryCache:
+            return WEBKIT_WEBSITE_DATA_MEMORY_CACHE;
+        case WebsiteDataType::offlineWebApplicationCache:
+            return WEBKIT_WEBSITE_DATA_OFFLINE_APPLICATION_CACHE;
+        // The Cache API's storage, which service workers and pages fill by fetch.
+        case WebsiteDataType::fetchCache:
+            return WEBKIT_WEBSITE_DATA_DOM_CACHE;
+        case WebsiteDataType::cookies:
+            return WEBKIT_WEBSITE_DATA_COOKIES;
+        case WebsiteDataType::localStorage:
+            return WEBKIT_WEBSITE_DATA_LOCAL_STORAGE;
+        case WebsiteDataType::sessionStorage:
+            return WEBKIT_WEBSITE_DATA_SESSION_STORAGE;
+        case WebsiteDataType::indexedDBDatabases:
+            return WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES;
+        case WebsiteDataType::serviceWorkerRegistrations:
+            return WEBKIT_WEBSITE_DATA_SERVICE_WORKER_REGISTRATIONS;
+    }
+    return static_cast<WebKitWebsiteDataTypes>(0);
+}
+
 }  // namespace
 
 Cookie cookieFromSoup(SoupCookie* cookie) {
@@ -40,38 +65,7 @@ SoupCookie* soupFromCookie(const Cookie& cookie) {
 
 WebKitWebsiteDataTypes websiteDataTypesOf(const std::set<WebsiteDataType>& types) {
     unsigned out = 0;
-    for (WebsiteDataType type : types) {
-        switch (type) {
-            case WebsiteDataType::diskCache:
-                out |= WEBKIT_WEBSITE_DATA_DISK_CACHE;
-                break;
-            case WebsiteDataType::memoryCache:
-                out |= WEBKIT_WEBSITE_DATA_MEMORY_CACHE;
-                break;
-            case WebsiteDataType::offlineWebApplicationCache:
-                out |= WEBKIT_WEBSITE_DATA_OFFLINE_APPLICATION_CACHE;
-                break;
-            // The Cache API's storage, which service workers and pages fill by fetch.
-            case WebsiteDataType::fetchCache:
-                out |= WEBKIT_WEBSITE_DATA_DOM_CACHE;
-                break;
-            case WebsiteDataType::cookies:
-                out |= WEBKIT_WEBSITE_DATA_COOKIES;
-                break;
-            case WebsiteDataType::localStorage:
-                out |= WEBKIT_WEBSITE_DATA_LOCAL_STORAGE;
-                break;
-            case WebsiteDataType::sessionStorage:
-                out |= WEBKIT_WEBSITE_DATA_SESSION_STORAGE;
-                break;
-            case WebsiteDataType::indexedDBDatabases:
-                out |= WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES;
-                break;
-            case WebsiteDataType::serviceWorkerRegistrations:
-                out |= WEBKIT_WEBSITE_DATA_SERVICE_WORKER_REGISTRATIONS;
-                break;
-        }
-    }
+    for (WebsiteDataType type : types) out |= websiteDataTypeOf(type);
     return static_cast<WebKitWebsiteDataTypes>(out);
 }
 
