@@ -4,23 +4,20 @@
 #include <cctype>
 
 namespace tavrine::site {
-namespace {
 
-std::string lowered(std::string_view text) {
-    std::string result(text);
+std::string lowerCaseHost(std::string_view host) {
+    std::string result(host);
     std::transform(result.begin(), result.end(), result.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return result;
 }
 
-}  // namespace
-
 HostTable::HostTable(const std::map<std::string, std::filesystem::path>& hostRoots) {
-    for (const auto& [host, root] : hostRoots) roots_.emplace(lowered(host), root);
+    for (const auto& [host, root] : hostRoots) roots_.emplace(lowerCaseHost(host), root);
 }
 
 const std::filesystem::path* HostTable::rootFor(std::string_view host) const {
-    auto found = roots_.find(lowered(host));
+    auto found = roots_.find(lowerCaseHost(host));
     return found == roots_.end() ? nullptr : &found->second;
 }
 

@@ -8,6 +8,9 @@
 
 namespace tavrine::site {
 
+// A host name as DNS compares it: ASCII letters lower-cased.
+std::string lowerCaseHost(std::string_view host);
+
 // The served hosts and their folders. Host names are compared without regard
 // to letter case, as DNS does.
 class HostTable {

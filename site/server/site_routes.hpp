@@ -2,9 +2,13 @@
 
 #include <gio/gio.h>
 
+#include <set>
+#include <string>
+
 #include "server/diversions.hpp"
 #include "server/g_ptr.hpp"
 #include "server/host_table.hpp"
+#include "server/seen_requests.hpp"
 
 namespace tavrine::site {
 
@@ -12,13 +16,15 @@ namespace tavrine::site {
 // on the server's thread.
 struct SiteRoutes {
     HostTable hosts;
+    std::set<std::string> silentHosts;  // lower-cased
     GPtr<GTlsCertificate> certificate;
     // Cancelled when the server stops, to end TLS handshakes under way.
     GPtr<GCancellable> stop;
     // Handshakes started and not finished; the server waits for them at stop.
     int pendingHandshakes = 0;
-    // The one part a test's thread changes: it guards itself.
+    // The parts a test's thread changes or reads: they guard themselves.
     Diversions diversions;
+    SeenRequests seen;
 };
 
 }  // namespace tavrine::site

@@ -26,6 +26,12 @@ std::string listenOnLoopback(SoupServer* server) {
     return proxy;
 }
 
+std::set<std::string> lowerCaseHosts(const std::set<std::string>& hosts) {
+    std::set<std::string> lowered;
+    for (const auto& host : hosts) lowered.insert(lowerCaseHost(host));
+    return lowered;
+}
+
 gboolean quitLoop(gpointer loop) {
     g_main_loop_quit(static_cast<GMainLoop*>(loop));
     return G_SOURCE_REMOVE;
@@ -34,7 +40,13 @@ gboolean quitLoop(gpointer loop) {
 class LoopbackSite final : public SiteServer {
 public:
     LoopbackSite(const SiteServerOptions& options, std::string certificatePem, GPtr<GTlsCertificate> certificate)
-        : routes_{HostTable(options.hostRoots), std::move(certificate), GPtr<GCancellable>(g_cancellable_new()), 0, {}},
+        : routes_{HostTable(options.hostRoots),
+                  lowerCaseHosts(options.silentHosts),
+                  std::move(certificate),
+                  GPtr<GCancellable>(g_cancellable_new()),
+                  0,
+                  {},
+                  {}},
           certificatePem_(std::move(certificatePem)),
           context_(g_main_context_new()),
           loop_(g_main_loop_new(context_, FALSE)) {}
@@ -68,6 +80,8 @@ public:
     void divert(const std::string& host, const std::string& path, const std::string& endpoint) override {
         routes_.diversions.divert(host, path, endpoint);
     }
+    std::vector<SeenRequest> seenRequests() const override { return routes_.seen.list(); }
+    void forgetSeenRequests() override { routes_.seen.forget(); }
 
 private:
     void run(std::promise<std::string>& listening) {

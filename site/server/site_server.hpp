@@ -3,13 +3,20 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "server/seen_requests.hpp"
 
 namespace tavrine::site {
 
 struct SiteServerOptions {
     // Folder served for each host name, e.g. "app.tavrine.example" -> site/app.
     std::map<std::string, std::filesystem::path> hostRoots;
+    // Hosts whose tunnel is asked for and never answered, as a site that
+    // accepts the connection and then hangs would behave.
+    std::set<std::string> silentHosts = {};
 };
 
 // The loopback site: an HTTP proxy on 127.0.0.1 that answers CONNECT for the
@@ -33,6 +40,10 @@ public:
     // endpoint named would answer it (e.g. "hang"), from any thread; an empty
     // endpoint serves the address from its folder again.
     virtual void divert(const std::string& host, const std::string& path, const std::string& endpoint) = 0;
+    // Every request that reached the server since it started or was last
+    // told to forget, served or not, in arrival order.
+    virtual std::vector<SeenRequest> seenRequests() const = 0;
+    virtual void forgetSeenRequests() = 0;
 };
 
 }  // namespace tavrine::site

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "server/answer.hpp"
@@ -78,6 +79,35 @@ void status(SoupServerMessage* message, GHashTable* query) {
     answer(message, value, kText, param(query, "body"));
 }
 
+// A redirect status, 302 unless another redirect status is asked for.
+std::optional<unsigned> redirectStatus(std::string_view code) {
+    if (code.empty()) return SOUP_STATUS_FOUND;
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value);
+    if (error != std::errc{} || end != code.data() + code.size()) return std::nullopt;
+    switch (value) {
+        case 301:
+        case 302:
+        case 303:
+        case 307:
+        case 308:
+            return value;
+        default:
+            return std::nullopt;
+    }
+}
+
+void redirect(SoupServerMessage* message, GHashTable* query) {
+    const std::string_view to = param(query, "to");
+    const auto code = redirectStatus(param(query, "code"));
+    if (to.empty() || !code) {
+        answer(message, SOUP_STATUS_BAD_REQUEST, kText, "bad redirect");
+        return;
+    }
+    soup_message_headers_replace(responseHeaders(message), "Location", std::string(to).c_str());
+    answer(message, *code, kText, "");
+}
+
 }  // namespace
 
 void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHashTable* query, const HostTable& hosts) {
@@ -90,6 +120,8 @@ void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHash
         soup_server_message_pause(message);
     } else if (name == "reset") {
         resetConnection(message);
+    } else if (name == "redirect") {
+        redirect(message, query);
     } else if (name == "status") {
         status(message, query);
     } else {

@@ -16,6 +16,8 @@ namespace tavrine::site {
 //   hang                                  never answered
 //   reset                                 the connection is reset (TCP RST) without an answer
 //   status?code=C[&body=B]                status C (200-599) with the text B
+//   redirect?to=URL[&code=C]              a redirect (C one of 301, 302, 303, 307, 308; 302 when
+//                                         left out) to URL; a chain nests redirects in "to"
 // `name` is the part of the path after "/__test/"; anything else is 404.
 void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHashTable* query, const HostTable& hosts);
 

@@ -32,6 +32,16 @@ Reply SiteClient::get(const std::string& url, const std::map<std::string, std::s
     return replyOf(message.get(), body, error);
 }
 
+Reply SiteClient::post(const std::string& url, const std::string& contentType, const std::string& body) {
+    GPtr<SoupMessage> message(soup_message_new(SOUP_METHOD_POST, url.c_str()));
+    GBytes* bytes = g_bytes_new(body.data(), body.size());
+    soup_message_set_request_body_from_bytes(message.get(), contentType.c_str(), bytes);
+    g_bytes_unref(bytes);
+    GError* error = nullptr;
+    GBytes* answer = soup_session_send_and_read(session_.get(), message.get(), nullptr, &error);
+    return replyOf(message.get(), answer, error);
+}
+
 Reply replyOf(SoupMessage* message, GBytes* body, GError* error) {
     Reply reply;
     if (error) {

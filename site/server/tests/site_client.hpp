@@ -35,6 +35,7 @@ public:
                unsigned timeoutSeconds = 5);
 
     Reply get(const std::string& url, const std::map<std::string, std::string>& headers = {});
+    Reply post(const std::string& url, const std::string& contentType, const std::string& body);
     SoupSession* session() const { return session_.get(); }
 
 private:

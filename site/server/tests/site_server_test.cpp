@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "site_client.hpp"
 
@@ -30,7 +31,8 @@ protected:
         write("app/style.css", "body{}");
         write("media/poster.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
         server_ = SiteServer::start(
-            {{{"App.Tavrine.Example", scratch_ / "app"}, {"media.tavrine.example", scratch_ / "media"}}});
+            {{{"App.Tavrine.Example", scratch_ / "app"}, {"media.tavrine.example", scratch_ / "media"}},
+             {"Silent.example"}});
         ASSERT_NE(server_, nullptr);
     }
     void TearDown() override {
@@ -208,6 +210,72 @@ TEST_F(SiteServerTest, ADivertedAddressGetsItsTestEndpointUntilTheDiversionEnds)
     const Reply served = site.get(manifest);
     EXPECT_EQ(served.status, 200u);
     EXPECT_EQ(served.body, R"({"versionCode": 58})");
+}
+
+std::string escaped(const std::string& text) {
+    GCharPtr out(g_uri_escape_string(text.c_str(), nullptr, FALSE));
+    return out.get();
+}
+
+TEST_F(SiteServerTest, RedirectsWithTheAskedStatusAndChainsThroughNestedTargets) {
+    auto site = client();
+    const std::string poster = std::string(kMedia) + "/poster.svg";
+    const std::string inner = std::string(kApp) + "/__test/redirect?code=307&to=" + escaped(poster);
+    const std::string outer = std::string(kApp) + "/__test/redirect?to=" + escaped(inner);
+    server_->forgetSeenRequests();
+    const Reply followed = site.get(outer);
+    ASSERT_FALSE(followed.error) << followed.error->message;
+    EXPECT_EQ(followed.status, 200u);
+    EXPECT_EQ(followed.header("content-type"), "image/svg+xml");
+    std::vector<std::string> hops;
+    for (const SeenRequest& seen : server_->seenRequests())
+        if (seen.method != "CONNECT") hops.push_back(seen.host + seen.target);
+    EXPECT_EQ(hops, (std::vector<std::string>{
+                        "app.tavrine.example/__test/redirect?to=" + escaped(inner),
+                        "app.tavrine.example/__test/redirect?code=307&to=" + escaped(poster),
+                        "media.tavrine.example/poster.svg",
+                    }));
+
+    for (const char* query : {"", "to=", "to=https%3A%2F%2Fa.example%2F&code=200", "to=x&code=abc"})
+        EXPECT_EQ(site.get(std::string(kApp) + "/__test/redirect?" + query).status, 400u) << query;
+}
+
+TEST_F(SiteServerTest, RemembersEveryRequestServedOrNotWithItsBody) {
+    auto site = client();
+    server_->forgetSeenRequests();
+    EXPECT_EQ(site.get(std::string(kApp) + "/app?q=%5B1%5D").status, 200u);
+    const Reply posted = site.post(std::string(kApp) + "/__test/status?code=200", "application/x-www-form-urlencoded",
+                                   "name=%D0%B4%D0%B0");
+    EXPECT_EQ(posted.status, 200u);
+    EXPECT_TRUE(site.get("https://Unserved.example/x").error);
+
+    std::vector<SeenRequest> requests;
+    std::set<std::string> tunnels;
+    for (const SeenRequest& seen : server_->seenRequests()) {
+        if (seen.method == "CONNECT")
+            tunnels.insert(seen.host);
+        else
+            requests.push_back(seen);
+    }
+    // How many tunnels a client opens is its own business; which hosts it asked for is not.
+    EXPECT_EQ(tunnels, (std::set<std::string>{"app.tavrine.example", "unserved.example"}));
+    const std::vector<SeenRequest> expected = {
+        {"app.tavrine.example", "GET", "/app?q=%5B1%5D", ""},
+        {"app.tavrine.example", "POST", "/__test/status?code=200", "name=%D0%B4%D0%B0"},
+    };
+    EXPECT_EQ(requests, expected);
+    server_->forgetSeenRequests();
+    EXPECT_TRUE(server_->seenRequests().empty());
+}
+
+TEST_F(SiteServerTest, ASilentHostNeverOpensItsTunnel) {
+    auto site = client(1);
+    server_->forgetSeenRequests();
+    const Reply reply = site.get("https://silent.example/");
+    ASSERT_TRUE(reply.error) << "answered " << reply.status;
+    EXPECT_EQ(reply.error->code, G_IO_ERROR_TIMED_OUT) << reply.error->message;
+    EXPECT_EQ(server_->seenRequests(), (std::vector<SeenRequest>{{"silent.example", "CONNECT", "", ""}}));
+    EXPECT_EQ(site.get(std::string(kApp) + "/app").status, 200u) << "only that host stays silent";
 }
 
 // A request the server still holds when it is destroyed must not keep the
