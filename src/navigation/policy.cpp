@@ -1,23 +1,7 @@
-#include <array>
-#include <string>
-#include <string_view>
-
 #include "app/web_view_controller.hpp"
+#include "navigation/site_address.hpp"
 
 namespace tavrine {
-namespace {
-
-// Content that belongs to the page on screen rather than to any site.
-constexpr std::array<std::string_view, 3> kInPageSchemes{"about", "blob", "data"};
-
-bool isInPageScheme(const Url& url) {
-    const std::string scheme = url.scheme().value_or("");
-    for (std::string_view inPage : kInPageSchemes)
-        if (scheme == inPage) return true;
-    return false;
-}
-
-}  // namespace
 
 void WebViewController::decidePolicyForNavigationAction(const NavigationAction& action,
                                                         std::function<void(NavigationActionPolicy)> decisionHandler) {
@@ -31,7 +15,7 @@ void WebViewController::decidePolicyForNavigationAction(const NavigationAction& 
         return;
     }
     const Url& url = *action.request.url;
-    if (isInPageScheme(url)) {
+    if (isInPageAddress(url)) {
         decisionHandler(NavigationActionPolicy::allow);
         return;
     }
