@@ -155,13 +155,15 @@ TEST_F(BackendTest, MainFrameSubFrameAndNewWindowNavigationsAreToldApart) {
             if (action.request.url && action.request.url->text() == url) return &action;
         return nullptr;
     };
-    ASSERT_TRUE(waitFor([&] { return decided("https://foreign.example/frame.html?embedded") != nullptr; }));
     const NavigationAction* start = decided("https://app.tavrine.example/links.html");
     ASSERT_TRUE(start && start->targetFrame);
     EXPECT_TRUE(start->targetFrame->isMainFrame);
-    const NavigationAction* embedded = decided("https://foreign.example/frame.html?embedded");
-    ASSERT_TRUE(embedded->targetFrame);
-    EXPECT_FALSE(embedded->targetFrame->isMainFrame) << "a foreign frame inside the page stays embedded";
+    // A foreign frame inside the page stays embedded: it loads without the
+    // app, which would allow any sub-frame anyway and is never asked to
+    // guess one that WebKit does not name.
+    ASSERT_TRUE(waitFor([&] { return recorder->find("from") != nullptr; }));
+    EXPECT_EQ((*recorder->find("from"))["from"], "embedded");
+    EXPECT_EQ(decided("https://foreign.example/frame.html?embedded"), nullptr);
 
     click("foreign");
     ASSERT_TRUE(waitFor([&] { return decided("https://foreign.example/frame.html?link") != nullptr; }));

@@ -62,19 +62,19 @@ protected:
 };
 
 TEST_F(BridgeTest, EachMessageCarriesTheAddressOfTheFrameThatPostedIt) {
-    load("http://app.tavrine.example/bridge.html");
+    load("https://app.tavrine.example/bridge.html");
     ASSERT_TRUE(waitFor([&] { return from("site") && from("foreign") && from("srcdoc") && from("data"); }));
     settle(0.5);
 
     const ScriptMessage* main = from("main");
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->frameInfo.isMainFrame);
-    EXPECT_EQ(main->frameInfo.request.url->text(), "http://app.tavrine.example/bridge.html");
+    EXPECT_EQ(main->frameInfo.request.url->text(), "https://app.tavrine.example/bridge.html");
     EXPECT_EQ(main->body["deruzar"], "object") << "the bridge object lives in the main frame";
 
     const ScriptMessage* companion = from("site");
     EXPECT_FALSE(companion->frameInfo.isMainFrame);
-    EXPECT_EQ(companion->frameInfo.request.url->text(), "http://media.tavrine.example/frame.html?site");
+    EXPECT_EQ(companion->frameInfo.request.url->text(), "https://media.tavrine.example/frame.html?site");
     EXPECT_EQ(companion->body["deruzar"], "undefined") << "frames inside the page get no bridge object";
 
     EXPECT_EQ(from("foreign")->frameInfo.request.url->host(), "foreign.example");
@@ -91,7 +91,7 @@ TEST_F(BridgeTest, EachMessageCarriesTheAddressOfTheFrameThatPostedIt) {
 }
 
 TEST_F(BridgeTest, AHandlerKeptFromAFramesEarlierDocumentIsDropped) {
-    load("http://app.tavrine.example/stale.html");
+    load("https://app.tavrine.example/stale.html");
     ASSERT_TRUE(waitFor([&] { return recorder->has("done", true); }));
     EXPECT_NE(from("before"), nullptr);
     EXPECT_NE(from("after"), nullptr);
@@ -100,7 +100,7 @@ TEST_F(BridgeTest, AHandlerKeptFromAFramesEarlierDocumentIsDropped) {
 
 TEST_F(BridgeTest, ThousandsOfMessagesArriveInPostingOrder) {
     constexpr int kCount = 5000;
-    load("http://app.tavrine.example/order.html?" + std::to_string(kCount));
+    load("https://app.tavrine.example/order.html?" + std::to_string(kCount));
     ASSERT_TRUE(waitFor([&] { return recorder->has("done", true); }));
     ASSERT_EQ(recorder->messages.size(), kCount + 1u);
     for (int i = 0; i < kCount; ++i) ASSERT_EQ(recorder->messages[i].body["n"], i) << "at " << i;

@@ -1,15 +1,14 @@
 #include "platform/gtk/gtk_web_view.hpp"
 
+#include <cmath>
+
+#include "platform/engine_address.hpp"
 #include "platform/gtk/extension/page_message_wire.hpp"
 #include "platform/gtk/page_json.hpp"
 #include "platform/gtk/soup_url_session.hpp"
 
 namespace tavrine::gtk {
 namespace {
-
-// Navigations the extension cannot attribute and that have never reached the
-// main frame are forgotten after this many newer ones.
-constexpr std::size_t kUnverifiedLimit = 64;
 
 WebKitUserScript* userScriptOf(const UserScript& script) {
     return webkit_user_script_new(
@@ -30,10 +29,15 @@ void setApplicationName(WebKitSettings* settings, const std::string& name) {
                                                             version.empty() ? nullptr : version.c_str());
 }
 
+std::string addressOf(WebKitURIRequest* request) {
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    return uri ? uri : "";
+}
+
 UrlRequest requestOf(WebKitURIRequest* request) {
     UrlRequest out;
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (uri) out.url = Url::parse(uri);
+    if (uri) out.url = parseEngineAddress(uri);
     const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
     if (method) out.method = method;
     if (SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr) {
@@ -45,33 +49,15 @@ UrlRequest requestOf(WebKitURIRequest* request) {
     return out;
 }
 
-bool isWebScheme(const std::string& uri) {
-    return g_str_has_prefix(uri.c_str(), "http:") || g_str_has_prefix(uri.c_str(), "https:");
+void apply(WebKitPolicyDecision* decision, bool allowed) {
+    if (allowed)
+        webkit_policy_decision_use(decision);
+    else
+        webkit_policy_decision_ignore(decision);
 }
 
-// Hands a WebKit decision to the app: the app's handler may be called once;
-// a second call, or none (the app gone), falls back to WebKit's refusal.
-std::function<void(NavigationActionPolicy)> oneShot(WebKitPolicyDecision* decision) {
-    struct Holder {
-        WebKitPolicyDecision* decision;
-        explicit Holder(WebKitPolicyDecision* d) : decision(WEBKIT_POLICY_DECISION(g_object_ref(d))) {}
-        ~Holder() {
-            if (decision) {
-                webkit_policy_decision_ignore(decision);
-                g_object_unref(decision);
-            }
-        }
-    };
-    auto holder = std::make_shared<Holder>(decision);
-    return [holder](NavigationActionPolicy policy) {
-        if (!holder->decision) return;
-        if (policy == NavigationActionPolicy::allow)
-            webkit_policy_decision_use(holder->decision);
-        else
-            webkit_policy_decision_ignore(holder->decision);
-        g_object_unref(holder->decision);
-        holder->decision = nullptr;
-    };
+bool isCancellation(const GError* error) {
+    return error && error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED;
 }
 
 }  // namespace
@@ -109,6 +95,7 @@ GtkWebView::GtkWebView(WebKitWebContext* context, WebKitNetworkSession* session,
 }
 
 GtkWebView::~GtkWebView() {
+    stopTimeout();
     g_signal_handlers_disconnect_by_data(view_, this);
     g_object_unref(view_);
 }
@@ -134,14 +121,45 @@ void GtkWebView::setBackgroundColor(const Color& color) {
 
 void GtkWebView::loadRequest(const UrlRequest& request) {
     if (!request.url) return;
-    std::string uri(request.url->text());
-    g_autoptr(WebKitURIRequest) webRequest = webkit_uri_request_new(uri.c_str());
-    if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(webRequest)) {
-        for (const auto& [name, value] : request.headers)
-            soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    g_autoptr(WebKitURIRequest) webRequest = nullptr;
+    // WebKitGTK cannot set a request's method or body, but the engine's own
+    // request of a new-window action carries both into the load.
+    if (newWindowRequest_ && parseEngineAddress(addressOf(newWindowRequest_)) == request.url) {
+        webRequest = WEBKIT_URI_REQUEST(g_object_ref(newWindowRequest_));
+    } else {
+        webRequest = webkit_uri_request_new(std::string(request.url->text()).c_str());
+        if (SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(webRequest)) {
+            for (const auto& [name, value] : request.headers)
+                soup_message_headers_replace(headers, name.c_str(), value.c_str());
+        }
     }
-    appLoad_ = uri;
+    navigations_.appLoads(addressOf(webRequest));
+    startTimeout(request.timeoutSeconds);
     webkit_web_view_load_request(view_, webRequest);
+}
+
+// WebKitGTK has no time-out of its own for a page load: a site that accepts
+// the connection and never answers would keep the view waiting for ever. The
+// app's request says how long to wait for its answer.
+void GtkWebView::startTimeout(double seconds) {
+    stopTimeout();
+    if (!(seconds > 0)) return;
+    const double milliseconds = std::min(seconds * 1000.0, static_cast<double>(G_MAXUINT));
+    timeout_ = g_timeout_add(
+        static_cast<guint>(std::ceil(milliseconds)),
+        [](gpointer data) -> gboolean {
+            auto* self = static_cast<GtkWebView*>(data);
+            self->timeout_ = 0;
+            self->navigations_.appLoadTimedOut();
+            webkit_web_view_stop_loading(self->view_);
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void GtkWebView::stopTimeout() {
+    if (timeout_) g_source_remove(timeout_);
+    timeout_ = 0;
 }
 
 void GtkWebView::reload() {
@@ -154,7 +172,7 @@ void GtkWebView::reload() {
         loadRequest(request);
         return;
     }
-    if (const char* uri = webkit_web_view_get_uri(view_)) appLoad_ = uri;
+    if (const char* uri = webkit_web_view_get_uri(view_)) navigations_.appLoads(uri);
     webkit_web_view_reload(view_);
 }
 
@@ -188,17 +206,8 @@ FrameInfo GtkWebView::mainFrameInfo() const {
 
 // --- navigation decisions
 //
-// WebKitGTK 2.50 does not say whether a navigation is for the main frame or a
-// sub-frame. What is known: a load the app started is the main frame's, a new
-// window has no frame, and a main-frame load ends either in the main
-// resource's response (which WebKit marks as the main frame's) or in a
-// provisional failure naming its address, both before anything of it is
-// shown. So a page-initiated web navigation is let through first and put to
-// the app only once it is known to be the main frame's; if the app then
-// cancels it, its response is refused (or its failure swallowed) and nothing
-// of it shows. A sub-frame's first response settles it as a sub-frame's. Any
-// other scheme is decided at once as a main-frame navigation, since a
-// sub-frame cannot show such an address anyway.
+// Who decides what, and how the frames WebKitGTK does not name are told
+// apart: navigation_tracker.hpp.
 
 gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer data) {
@@ -213,89 +222,72 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
 bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
     WebKitNavigationAction* webAction =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    WebKitURIRequest* request = webkit_navigation_action_get_request(webAction);
-    std::string uri = request && webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
-
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        askDelegate(navigationActionOf(webAction, std::nullopt), decision);
-        return true;
+    const std::string address = addressOf(webkit_navigation_action_get_request(webAction));
+    const char* shown = webkit_web_view_get_uri(view_);
+    const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    switch (navigations_.navigation(address, newWindow, webkit_navigation_action_is_redirect(webAction),
+                                    shown ? shown : "")) {
+        case NavigationTracker::Verdict::askAsNewWindow:
+            apply(decision, askApp(navigationActionOf(webAction, std::nullopt)) == NavigationActionPolicy::allow);
+            break;
+        case NavigationTracker::Verdict::askAsMainFrame:
+            apply(decision, allowedInMainFrame(address, navigationActionOf(webAction, mainFrameInfo())));
+            break;
+        case NavigationTracker::Verdict::letThrough:
+            webkit_policy_decision_use(decision);
+            break;
     }
-    bool startedByApp = appLoad_ && *appLoad_ == uri;
-    if (startedByApp || !isWebScheme(uri)) {
-        if (startedByApp) appLoad_.reset();
-        askDelegate(navigationActionOf(webAction, FrameInfo{true, {}}), decision);
-        return true;
-    }
-    unverified_.push_back(Unverified{uri, navigationActionOf(webAction, FrameInfo{false, {}})});
-    if (unverified_.size() > kUnverifiedLimit) unverified_.pop_front();
-    webkit_policy_decision_use(decision);
     return true;
 }
 
-void GtkWebView::askDelegate(const NavigationAction& action, WebKitPolicyDecision* decision) {
+NavigationActionPolicy GtkWebView::askApp(const NavigationAction& action) {
     auto delegate = navigation_.lock();
     // Without a navigation delegate a web view loads whatever it is asked to.
-    if (!delegate) {
-        webkit_policy_decision_use(decision);
-        return;
-    }
-    delegate->decidePolicyForNavigationAction(action, oneShot(decision));
+    if (!delegate) return NavigationActionPolicy::allow;
+    auto answer = std::make_shared<std::optional<NavigationActionPolicy>>();
+    delegate->decidePolicyForNavigationAction(action, [answer](NavigationActionPolicy policy) {
+        if (!*answer) *answer = policy;
+    });
+    return answer->value_or(NavigationActionPolicy::cancel);
 }
 
-std::optional<NavigationActionPolicy> GtkWebView::verifyMainFrame(const std::string& uri) {
-    for (auto it = unverified_.begin(); it != unverified_.end(); ++it) {
-        if (it->uri != uri) continue;
-        NavigationAction action = std::move(it->action);
-        unverified_.erase(it);
-        action.targetFrame = FrameInfo{true, {}};
-        auto delegate = navigation_.lock();
-        if (!delegate) return NavigationActionPolicy::allow;
-        // The app decides at once; an answer that has not come by the time
-        // the call returns counts as allow, since the load is under way.
-        auto policy = std::make_shared<NavigationActionPolicy>(NavigationActionPolicy::allow);
-        delegate->decidePolicyForNavigationAction(action, [policy](NavigationActionPolicy p) { *policy = p; });
-        return *policy;
-    }
-    return std::nullopt;
+bool GtkWebView::allowedInMainFrame(const std::string& address, NavigationAction action) {
+    const bool allowed = askApp(action) == NavigationActionPolicy::allow;
+    navigations_.decided(address, allowed);
+    return allowed;
+}
+
+NavigationAction GtkWebView::mainFrameAction(const std::string& address) const {
+    NavigationAction action;
+    action.request.url = parseEngineAddress(address);
+    action.targetFrame = mainFrameInfo();
+    return action;
 }
 
 void GtkWebView::decideResponse(WebKitPolicyDecision* decision) {
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    const char* address = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
     if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
-        if (address && verifyMainFrame(address) == NavigationActionPolicy::cancel) {
-            // WebKit reports the refusal as an interrupted load; the app
-            // cancelled it and hears nothing more of it.
-            refused_ = address;
+        // The server answered the main frame: whatever time-out ran is over.
+        stopTimeout();
+        const std::string address = addressOf(webkit_response_policy_decision_get_request(response));
+        const auto known = navigations_.responseDecision(address);
+        if (!(known ? *known : allowedInMainFrame(address, mainFrameAction(address)))) {
             webkit_policy_decision_ignore(decision);
             return;
         }
-    } else {
-        // The first answer of a let-through navigation that never reached the
-        // main frame: it was a sub-frame's, which the app always allows.
-        for (auto it = unverified_.begin(); it != unverified_.end(); ++it) {
-            if (address && it->uri == address) {
-                NavigationAction action = std::move(it->action);
-                unverified_.erase(it);
-                if (auto delegate = navigation_.lock())
-                    delegate->decidePolicyForNavigationAction(action, [](NavigationActionPolicy) {});
-                break;
-            }
-        }
     }
     // A document the engine cannot show is not turned into a download.
-    if (webkit_response_policy_decision_is_mime_type_supported(response))
-        webkit_policy_decision_use(decision);
-    else
-        webkit_policy_decision_ignore(decision);
+    apply(decision, webkit_response_policy_decision_is_mime_type_supported(response));
 }
 
 GtkWidget* GtkWebView::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
     auto* self = static_cast<GtkWebView*>(data);
     if (auto delegate = self->ui_.lock()) {
+        self->newWindowRequest_ = webkit_navigation_action_get_request(action);
         // The app never returns a second web view; a site page it loads here.
         auto made = delegate->createWebView(navigationActionOf(action, std::nullopt));
         (void)made;
+        self->newWindowRequest_ = nullptr;
     }
     return nullptr;
 }
@@ -311,6 +303,8 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
         case WEBKIT_LOAD_COMMITTED:
             self->committed_ = true;
             self->retried_.clear();
+            self->stopTimeout();
+            self->navigations_.committed();
             break;
         case WEBKIT_LOAD_FINISHED:
             // WebKit ends a failed load with FINISHED too; the app hears only the failure.
@@ -327,20 +321,36 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, char* f
                                   gpointer data) {
     auto* self = static_cast<GtkWebView*>(data);
     self->loadFailed_ = true;
-    bool provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
-    // A let-through navigation that fails here was the main frame's; if the
-    // app would have cancelled it, it never happened as far as the app knows.
-    if (provisional && failingUri && self->verifyMainFrame(failingUri) == NavigationActionPolicy::cancel) return TRUE;
-    if (provisional && failingUri && self->refused_ == failingUri) {
-        self->refused_.reset();
-        return TRUE;
+    const bool provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
+    // Nothing of WebKit's own error page: the app shows its own alert. A
+    // failure after the page began to arrive is not the app's concern.
+    if (!provisional) return TRUE;
+    self->stopTimeout();
+    const std::string address = failingUri ? failingUri : "";
+    auto failure = self->navigations_.loadFailed(address, isCancellation(error));
+    bool allowed = true;
+    if (failure.ask) allowed = self->allowedInMainFrame(*failure.ask, self->mainFrameAction(*failure.ask));
+    using Outcome = NavigationTracker::Failure::Outcome;
+    switch (failure.outcome) {
+        case Outcome::swallow:
+            return TRUE;
+        case Outcome::reportIfAllowed:
+            if (!allowed) return TRUE;
+            break;
+        case Outcome::reportTimeout:
+            if (failingUri) self->failedAddress_ = failingUri;
+            self->reportFailure({kNetworkErrorDomain, kTimedOutErrorCode});
+            return TRUE;
+        case Outcome::report:
+            break;
     }
-    if (provisional) {
-        if (failingUri) self->failedAddress_ = failingUri;
-        if (auto delegate = self->navigation_.lock()) delegate->didFailProvisionalNavigation(translateLoadError(error));
-    }
-    // Nothing of WebKit's own error page: the app shows its own alert.
+    if (failingUri) self->failedAddress_ = failingUri;
+    self->reportFailure(translateLoadError(error));
     return TRUE;
+}
+
+void GtkWebView::reportFailure(const LoadError& error) {
+    if (auto delegate = navigation_.lock()) delegate->didFailProvisionalNavigation(error);
 }
 
 // WebKit's network process can lose a certificate exception: one made while
@@ -358,7 +368,6 @@ gboolean GtkWebView::onTlsErrors(WebKitWebView*, char* failingUri, GTlsCertifica
     self->retried_.insert(failingUri);
     // WebKit still ends this load with FINISHED; it did not finish.
     self->loadFailed_ = true;
-    std::erase_if(self->unverified_, [&](const Unverified& entry) { return entry.uri == failingUri; });
     UrlRequest request;
     request.url = url;
     self->loadRequest(request);
@@ -454,7 +463,7 @@ gboolean GtkWebView::onUserMessage(WebKitWebView*, WebKitUserMessage* message, g
         script.name = name;
         script.body = std::move(*body);
         script.frameInfo.isMainFrame = page.mainFrame;
-        script.frameInfo.request.url = Url::parse(page.frameAddress);
+        script.frameInfo.request.url = parseEngineAddress(page.frameAddress);
         handler->didReceiveScriptMessage(script);
         return TRUE;
     }

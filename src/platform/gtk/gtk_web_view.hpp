@@ -2,7 +2,6 @@
 
 #include <webkit/webkit.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gtk/navigation_tracker.hpp"
 #include "platform/web_view.hpp"
 
 namespace tavrine::gtk {
@@ -44,11 +44,6 @@ public:
     void evaluateJavaScript(const std::string& script, std::function<void(ScriptOutcome)> completion) override;
 
 private:
-    struct Unverified {
-        std::string uri;
-        NavigationAction action;
-    };
-
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
@@ -60,11 +55,15 @@ private:
 
     bool decideNavigation(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void decideResponse(WebKitPolicyDecision* decision);
-    void askDelegate(const NavigationAction& action, WebKitPolicyDecision* decision);
-    // Puts a let-through navigation to the app as the main frame's; none when
-    // the address was not waiting.
-    std::optional<NavigationActionPolicy> verifyMainFrame(const std::string& uri);
+    void reportFailure(const LoadError& error);
+    // The app's answer, given before it returns; none counts as a refusal.
+    NavigationActionPolicy askApp(const NavigationAction& action);
+    // Asks the app about a main-frame navigation and remembers its answer.
+    bool allowedInMainFrame(const std::string& address, NavigationAction action);
+    NavigationAction mainFrameAction(const std::string& address) const;
     FrameInfo mainFrameInfo() const;
+    void startTimeout(double seconds);
+    void stopTimeout();
 
     WebKitWebView* view_ = nullptr;
     std::weak_ptr<NavigationDelegate> navigation_;
@@ -77,9 +76,11 @@ private:
     std::set<std::string> retried_;             // addresses loaded again after a TLS refusal
     bool committed_ = false;                    // a page has been shown
     std::optional<std::string> failedAddress_;  // the last main-frame load that failed
-    std::optional<std::string> appLoad_;        // the address of a load the app started itself
-    std::deque<Unverified> unverified_;
-    std::optional<std::string> refused_;  // a main-frame response the app cancelled
+    NavigationTracker navigations_;
+    // The engine's own request of a new-window action while the app decides
+    // it: loading it keeps its method, headers and body.
+    WebKitURIRequest* newWindowRequest_ = nullptr;
+    guint timeout_ = 0;  // the running time-out of the app's own load
 };
 
 // The frame-independent parts of a navigation request.

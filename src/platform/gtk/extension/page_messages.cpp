@@ -5,6 +5,8 @@
 // window.webkit.messageHandlers.<name>.postMessage, bound to that frame as it
 // was when the object was installed, and sends each message to the UI process
 // together with that frame's address.
+#include "platform/gtk/extension/page_messages.hpp"
+
 #include <webkit/webkit-web-process-extension.h>
 
 #include <cstdint>
@@ -97,8 +99,7 @@ void installHandlers(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame*
 
 }  // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(
-    WebKitWebProcessExtension* extension, const GVariant* userData) {
+void tavrine::gtk::installPageMessages(WebKitWebProcessExtension* extension, const GVariant* userData) {
     gExtension = extension;
     gHandlerNames = tavrine::wire::unpackHandlerNames(const_cast<GVariant*>(userData));
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(installHandlers), nullptr);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <webkit/webkit-web-process-extension.h>
+
+namespace tavrine::gtk {
+
+// Gives every frame its own window.webkit.messageHandlers for the handler
+// names in userData, each message sent to the UI process with the address of
+// the frame that posted it.
+void installPageMessages(WebKitWebProcessExtension* extension, const GVariant* userData);
+
+}  // namespace tavrine::gtk

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrine::gtk {
+
+// WebKitGTK 2.50 asks whether a navigation may go on, but not for which
+// frame: the app must decide main-frame navigations (leave or stay) and
+// never hand a sub-frame's address to the system. This class takes what the
+// engine does tell, in the order it tells it, and says who decides what.
+//
+// Known for certain:
+// - a load the app started is the main frame's;
+// - a new-window request has no frame;
+// - a redirect hop whose address the view already shows is the main frame's
+//   (the engine moves the view's address to the hop before asking);
+// - a response or a provisional failure of the main frame says so.
+// Ambiguous, and settled so:
+// - every other navigation (a link, a form, a script, a history step, a
+//   meta refresh, in any frame, of any scheme) is let through without the
+//   app. A sub-frame's then loads, as the app would allow anyway; a
+//   non-web scheme does nothing in a sub-frame. In the main frame, the web
+//   process refuses, before its request leaves, every address the main
+//   frame may not load (main_frame_rule.hpp); the failure that follows
+//   names it, and the app decides it then as the main frame's: it leaves
+//   the app. The main frame's own-site loads are put to the app at their
+//   response.
+// - a main-frame response or failure that matches no decision is decided by
+//   the app from its own address, so nothing shows unless the app allowed
+//   it, whatever the page did before.
+class NavigationTracker {
+public:
+    enum class Verdict {
+        askAsMainFrame,  // the app decides, as for the main frame
+        askAsNewWindow,  // the app decides, as for a new window
+        letThrough,      // allowed without the app, see above
+    };
+
+    // The app loads an address itself (it will come back as a navigation).
+    void appLoads(std::string address);
+    // A navigation the engine asks about. mainFrameAddress is the view's address now.
+    Verdict navigation(std::string_view address, bool newWindow, bool redirect, std::string_view mainFrameAddress);
+    // What the app answered for a main-frame navigation.
+    void decided(std::string address, bool allowed);
+
+    // The main frame's response: the app's earlier answer for it, or none
+    // when the app must be asked now.
+    std::optional<bool> responseDecision(std::string_view address) const;
+
+    // A provisional failure of the main frame.
+    struct Failure {
+        std::optional<std::string> ask;  // put this address to the app first, as the main frame's
+        enum class Outcome {
+            report,           // the app hears of the failure
+            reportTimeout,    // the app hears of a time-out instead of the cancel that ended it
+            reportIfAllowed,  // the app hears of it unless it cancelled the address just asked
+            swallow,          // the app cancelled this load itself: nothing more to say
+        } outcome = Outcome::report;
+    };
+    Failure loadFailed(std::string_view failingAddress, bool cancelled);
+
+    // The app's own load did not answer in time and is being stopped.
+    void appLoadTimedOut();
+    // A page has been committed: earlier loads are over.
+    void committed();
+
+private:
+    std::optional<std::string> appLoad_;
+    std::optional<std::string> decidedAddress_;  // the main frame's latest decision
+    bool decidedAllowed_ = false;
+    bool timedOut_ = false;
+};
+
+}  // namespace tavrine::gtk

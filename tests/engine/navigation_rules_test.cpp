@@ -1,0 +1,161 @@
+// Which frame a navigation is for, told from what WebKitGTK does say, and
+// what the web process lets the main frame load: no engine needed.
+#include <gtest/gtest.h>
+
+#include "platform/gtk/extension/main_frame_rule.hpp"
+#include "platform/gtk/navigation_tracker.hpp"
+
+namespace tavrine::gtk {
+namespace {
+
+constexpr const char* kStart = "https://app.tavrine.example/app";
+constexpr const char* kForeign = "https://foreign.example/landing.html";
+using Verdict = NavigationTracker::Verdict;
+using Outcome = NavigationTracker::Failure::Outcome;
+
+TEST(NavigationTracker, KnowsTheMainFrameOnlyWhereTheEngineSaysItAndLetsTheRestThrough) {
+    struct Case {
+        const char* what;
+        const char* appLoad;  // loaded by the app first, or null
+        const char* address;
+        bool newWindow;
+        bool redirect;
+        const char* shown;  // the view's address when asked
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"the app's own load", kStart, kStart, false, false, "", Verdict::askAsMainFrame},
+        {"a page's load of another address", kStart, kForeign, false, false, kStart, Verdict::letThrough},
+        {"a new window", nullptr, kForeign, true, false, kStart, Verdict::askAsNewWindow},
+        {"a new window for the app's address", kStart, kStart, true, false, "", Verdict::askAsNewWindow},
+        {"a hop the view already shows", nullptr, kForeign, false, true, kForeign, Verdict::askAsMainFrame},
+        {"a hop of some frame", nullptr, kForeign, false, true, kStart, Verdict::letThrough},
+        {"a frame loading the page's own address", nullptr, kStart, false, false, kStart, Verdict::letThrough},
+        {"a frame's hop to the app's address", kStart, kStart, false, true, "", Verdict::letThrough},
+        {"any scheme in an unknown frame", nullptr, "tg://resolve?domain=x", false, false, kStart, Verdict::letThrough},
+    };
+    for (const Case& c : cases) {
+        NavigationTracker tracker;
+        if (c.appLoad) tracker.appLoads(c.appLoad);
+        EXPECT_EQ(tracker.navigation(c.address, c.newWindow, c.redirect, c.shown), c.verdict) << c.what;
+    }
+}
+
+TEST(NavigationTracker, TheAppsLoadIsTheMainFramesOnceOnly) {
+    NavigationTracker tracker;
+    tracker.appLoads(kStart);
+    EXPECT_EQ(tracker.navigation(kStart, false, false, ""), Verdict::askAsMainFrame);
+    // The same address again comes from a page, in a frame nobody named.
+    EXPECT_EQ(tracker.navigation(kStart, false, false, kStart), Verdict::letThrough);
+}
+
+TEST(NavigationTracker, AMainFrameResponseIsDecidedFromItsOwnAddressHoweverBusyThePage) {
+    NavigationTracker tracker;
+    tracker.appLoads(kStart);
+    ASSERT_EQ(tracker.navigation(kStart, false, false, ""), Verdict::askAsMainFrame);
+    tracker.decided(kStart, true);
+    // Ad and player frames navigating all the while change nothing.
+    for (int i = 0; i < 1000; ++i) {
+        const std::string frame = "https://ads.example/slot?" + std::to_string(i);
+        ASSERT_EQ(tracker.navigation(frame, false, false, ""), Verdict::letThrough);
+    }
+    EXPECT_EQ(tracker.responseDecision(kStart), true);
+    EXPECT_EQ(tracker.responseDecision(kForeign), std::nullopt) << "unmatched: the app is asked";
+    tracker.decided(kForeign, false);
+    EXPECT_EQ(tracker.responseDecision(kForeign), false);
+}
+
+TEST(NavigationTracker, FailuresAreDecidedReportedOrSwallowed) {
+    struct Case {
+        const char* what;
+        const char* decided;  // the app's last main-frame answer was for this address, or null
+        bool allowed;
+        bool timedOut;
+        std::string failing;
+        bool cancelled;
+        std::optional<std::string> ask;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"refused in the web process, never decided", nullptr, false, false, markRefused(kForeign), false, kForeign,
+         Outcome::swallow},
+        {"refused in the web process, already decided", kForeign, false, false, markRefused(kForeign), false,
+         std::nullopt, Outcome::swallow},
+        {"a load the app cancelled", kForeign, false, false, kForeign, true, std::nullopt, Outcome::swallow},
+        {"a load the app allowed", kStart, true, false, kStart, false, std::nullopt, Outcome::report},
+        {"a load nobody decided", nullptr, false, false, kStart, false, kStart, Outcome::reportIfAllowed},
+        {"the app's load stopped at its time-out", kStart, true, true, kStart, true, std::nullopt,
+         Outcome::reportTimeout},
+        {"a real failure before the stop", kStart, true, true, kStart, false, std::nullopt, Outcome::report},
+    };
+    for (const Case& c : cases) {
+        NavigationTracker tracker;
+        if (c.decided) tracker.decided(c.decided, c.allowed);
+        if (c.timedOut) tracker.appLoadTimedOut();
+        auto failure = tracker.loadFailed(c.failing, c.cancelled);
+        EXPECT_EQ(failure.ask, c.ask) << c.what;
+        EXPECT_EQ(failure.outcome, c.outcome) << c.what;
+    }
+}
+
+TEST(NavigationTracker, ATimeOutNamesOneFailureOnlyAndACommitEndsIt) {
+    NavigationTracker tracker;
+    tracker.decided(kStart, true);
+    tracker.appLoadTimedOut();
+    EXPECT_EQ(tracker.loadFailed(kStart, true).outcome, Outcome::reportTimeout);
+    EXPECT_EQ(tracker.loadFailed(kStart, true).outcome, Outcome::report) << "a later cancel is a cancel";
+    tracker.appLoadTimedOut();
+    tracker.committed();
+    EXPECT_EQ(tracker.loadFailed(kStart, true).outcome, Outcome::report);
+    tracker.appLoadTimedOut();
+    tracker.appLoads(kStart);
+    EXPECT_EQ(tracker.loadFailed(kStart, true).outcome, Outcome::report) << "a new load has a time of its own";
+}
+
+TEST(MainFrameRule, TheMainResourceIsTheRequestForThePagesOwnAddress) {
+    struct Case {
+        const char* request;
+        std::optional<std::string_view> redirectedFrom;
+        const char* page;
+        bool mainFrame;
+    };
+    const Case cases[] = {
+        {kForeign, std::nullopt, kForeign, true},
+        {"https://foreign.example/x", std::nullopt, "https://foreign.example/x#top", true},
+        {"https://foreign.example/x#a", std::nullopt, "https://foreign.example/x", true},
+        {"https://ads.example/frame.html", std::nullopt, kStart, false},
+        {"https://app.tavrine.example/style.css", std::nullopt, kStart, false},
+        {kForeign, kStart, kStart, true},
+        {kForeign, "https://ads.example/frame.html", kStart, false},
+        {kForeign, std::nullopt, "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isMainFrameRequest(c.request, c.redirectedFrom, c.page), c.mainFrame)
+            << c.request << " from " << c.redirectedFrom.value_or("-") << " on " << c.page;
+}
+
+TEST(MainFrameRule, TheMainFrameLoadsTheSitesPagesAndInPageContentOnly) {
+    for (const char* allowed :
+         {"https://app.tavrine.example/app", "https://TAVRINE.example/", "https://a.b.media.tavrine.example/x",
+          "https://app.tavrine.example/list?genre[]=action&x={1}|^#frag[1]", "about:blank", "about:srcdoc",
+          "data:text/html,<p>hi</p>", "blob:https://app.tavrine.example/2f1c-44"})
+        EXPECT_TRUE(mainFrameMayLoad(allowed)) << allowed;
+    for (const char* refused :
+         {"http://app.tavrine.example/app", kForeign, "https://eviltavrine.example/", "https://127.0.0.1/",
+          "https://app.tavrine.example.evil.example/", "tg://resolve?domain=x", "mailto:a@b.example",
+          "tavrine-refused:https://foreign.example/", "javascript:alert(1)", "", "https://a{b}.tavrine.example/"})
+        EXPECT_FALSE(mainFrameMayLoad(refused)) << refused;
+}
+
+TEST(MainFrameRule, ARefusedAddressComesBackFromItsMarkExactly) {
+    for (std::string address :
+         {std::string(kForeign), std::string("tg://resolve?domain=x#a#b"), markRefused("https://x.example/")}) {
+        EXPECT_EQ(refusedAddress(markRefused(address)), address);
+    }
+    for (const char* notMarked :
+         {kForeign, "tavrine-refused", "tavrine-refused:", "tavrine-refusedx:https://a/", "TAVRINE-REFUSED:https://a/"})
+        EXPECT_EQ(refusedAddress(notMarked), std::nullopt) << notMarked;
+}
+
+}  // namespace
+}  // namespace tavrine::gtk
