@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine_address.hpp"
+#include "platform/gtk/extension/capture_wire.hpp"
 #include "platform/gtk/extension/page_message_wire.hpp"
 #include "platform/gtk/page_json.hpp"
 #include "platform/gtk/soup_url_session.hpp"
@@ -305,6 +306,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
             self->retried_.clear();
             self->stopTimeout();
             self->navigations_.committed();
+            self->captures_.clear();
             break;
         case WEBKIT_LOAD_FINISHED:
             // WebKit ends a failed load with FINISHED too; the app hears only the failure.
@@ -407,7 +409,13 @@ gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
     return TRUE;
 }
 
-gboolean GtkWebView::onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
+// WebKitGTK names no origin for a capture request. It comes from one of the
+// frames that reported asking (capture_requests.hpp), so it is granted only
+// when the app would grant every one of them: a foreign frame asking at the
+// same moment as the site makes both wait for another try. When no frame
+// reported asking, the request comes from nowhere the app can vouch for and
+// is refused.
+gboolean GtkWebView::onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
     auto* self = static_cast<GtkWebView*>(data);
     if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;
     auto delegate = self->ui_.lock();
@@ -418,29 +426,49 @@ gboolean GtkWebView::onPermissionRequest(WebKitWebView* view, WebKitPermissionRe
     MediaCaptureType kind = audio && video ? MediaCaptureType::cameraAndMicrophone
                             : audio        ? MediaCaptureType::microphone
                                            : MediaCaptureType::camera;
-    // WebKitGTK names no requesting origin; the request is the page's, whose
-    // document origin is the main frame's. Sub-frames of other origins reach
-    // this only when the page delegated capture to them (allow="camera").
-    SecurityOrigin origin;
-    if (const char* uri = webkit_web_view_get_uri(view)) {
-        if (auto url = Url::parse(uri)) {
-            origin.protocol = url->scheme().value_or("");
-            origin.host = url->host().value_or("");
-            origin.port = url->raw().has_port() ? static_cast<int>(url->raw().port_number()) : 0;
-        }
+    const auto askers = self->captures_.possibleAskers();
+    if (askers.empty()) {
+        webkit_permission_request_deny(request);
+        return TRUE;
     }
-    auto held = std::shared_ptr<WebKitPermissionRequest>(WEBKIT_PERMISSION_REQUEST(g_object_ref(request)),
-                                                         [](WebKitPermissionRequest* r) { g_object_unref(r); });
-    auto answered = std::make_shared<bool>(false);
-    delegate->requestMediaCapturePermission(origin, self->mainFrameInfo(), kind,
-                                            [held, answered](PermissionDecision decision) {
-                                                if (*answered) return;
-                                                *answered = true;
-                                                if (decision == PermissionDecision::grant)
-                                                    webkit_permission_request_allow(held.get());
-                                                else
-                                                    webkit_permission_request_deny(held.get());
-                                            });
+    // Answers the engine once every frame's answer is in; if the app drops
+    // an answer, the request is refused when the last hold on it goes.
+    struct Answer {
+        WebKitPermissionRequest* request;
+        std::size_t waiting;
+        bool granted = true;
+        Answer(WebKitPermissionRequest* r, std::size_t n)
+            : request(WEBKIT_PERMISSION_REQUEST(g_object_ref(r))), waiting(n) {}
+        Answer(const Answer&) = delete;
+        Answer& operator=(const Answer&) = delete;
+        ~Answer() {
+            if (waiting > 0) webkit_permission_request_deny(request);
+            g_object_unref(request);
+        }
+    };
+    auto answer = std::make_shared<Answer>(request, askers.size());
+    for (const auto& asker : askers) {
+        FrameInfo frame;
+        frame.isMainFrame = asker.mainFrame;
+        frame.request.url = parseEngineAddress(asker.frameAddress);
+        SecurityOrigin origin;
+        if (frame.request.url) {
+            origin.protocol = frame.request.url->scheme().value_or("");
+            origin.host = frame.request.url->host().value_or("");
+            origin.port =
+                frame.request.url->raw().has_port() ? static_cast<int>(frame.request.url->raw().port_number()) : 0;
+        }
+        auto once = std::make_shared<bool>(false);
+        delegate->requestMediaCapturePermission(origin, frame, kind, [answer, once](PermissionDecision decision) {
+            if (std::exchange(*once, true) || answer->waiting == 0) return;
+            answer->granted = answer->granted && decision == PermissionDecision::grant;
+            if (--answer->waiting > 0) return;
+            if (answer->granted)
+                webkit_permission_request_allow(answer->request);
+            else
+                webkit_permission_request_deny(answer->request);
+        });
+    }
     return TRUE;
 }
 
@@ -448,26 +476,46 @@ gboolean GtkWebView::onPermissionRequest(WebKitWebView* view, WebKitPermissionRe
 
 gboolean GtkWebView::onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
     auto* self = static_cast<GtkWebView*>(data);
-    if (g_strcmp0(webkit_user_message_get_name(message), wire::kMessageName) != 0) return FALSE;
+    const char* name = webkit_user_message_get_name(message);
+    if (g_strcmp0(name, wire::kMessageName) == 0) {
+        self->receivePageMessage(message);
+        return TRUE;
+    }
+    if (g_strcmp0(name, wire::kCaptureMessageName) == 0) {
+        self->receiveCaptureReport(message);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void GtkWebView::receiveCaptureReport(WebKitUserMessage* message) {
+    wire::CaptureReport report;
+    if (!wire::unpackCapture(webkit_user_message_get_parameters(message), report)) return;
+    if (report.started)
+        captures_.started(report.token, {std::string(report.frameAddress), report.mainFrame});
+    else
+        captures_.settled(report.token);
+}
+
+void GtkWebView::receivePageMessage(WebKitUserMessage* message) {
     wire::PageMessage page;
-    if (!wire::unpack(webkit_user_message_get_parameters(message), page)) return TRUE;
+    if (!wire::unpack(webkit_user_message_get_parameters(message), page)) return;
     // A function kept from a document its frame has left speaks for no frame.
-    if (page.stale) return TRUE;
-    for (const auto& [name, weakHandler] : self->handlers_) {
+    if (page.stale) return;
+    for (const auto& [name, weakHandler] : handlers_) {
         if (name != page.handlerName) continue;
         auto handler = weakHandler.lock();
-        if (!handler) return TRUE;
+        if (!handler) return;
         auto body = parsePageJson(page.json);
-        if (!body) return TRUE;
+        if (!body) return;
         ScriptMessage script;
         script.name = name;
         script.body = std::move(*body);
         script.frameInfo.isMainFrame = page.mainFrame;
         script.frameInfo.request.url = parseEngineAddress(page.frameAddress);
         handler->didReceiveScriptMessage(script);
-        return TRUE;
+        return;
     }
-    return TRUE;
 }
 
 // --- conversions

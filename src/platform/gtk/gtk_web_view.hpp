@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gtk/capture_requests.hpp"
 #include "platform/gtk/navigation_tracker.hpp"
 #include "platform/web_view.hpp"
 
@@ -52,6 +53,8 @@ private:
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
     static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer);
     static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
+    void receivePageMessage(WebKitUserMessage* message);
+    void receiveCaptureReport(WebKitUserMessage* message);
 
     bool decideNavigation(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void decideResponse(WebKitPolicyDecision* decision);
@@ -81,6 +84,7 @@ private:
     // it: loading it keeps its method, headers and body.
     WebKitURIRequest* newWindowRequest_ = nullptr;
     guint timeout_ = 0;  // the running time-out of the app's own load
+    CaptureRequests captures_;
 };
 
 // The frame-independent parts of a navigation request.

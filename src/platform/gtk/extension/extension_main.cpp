@@ -2,6 +2,7 @@
 // and calls this entry point once, before any page of that process exists.
 #include <webkit/webkit-web-process-extension.h>
 
+#include "platform/gtk/extension/capture_watch.hpp"
 #include "platform/gtk/extension/main_frame_gate.hpp"
 #include "platform/gtk/extension/page_messages.hpp"
 
@@ -9,4 +10,5 @@ extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_use
     WebKitWebProcessExtension* extension, const GVariant* userData) {
     tavrine::gtk::installPageMessages(extension, userData);
     tavrine::gtk::installMainFrameGate(extension);
+    tavrine::gtk::installCaptureWatch(extension);
 }

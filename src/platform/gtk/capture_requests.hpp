@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tavrine::gtk {
+
+// The frames that have asked for capture devices and not yet had their
+// answer, as the web-process extension reports them. WebKitGTK's permission
+// request does not say which frame it is for; it is for one of these, since
+// every frame reports before its request reaches the engine and again only
+// once the request is settled.
+class CaptureRequests {
+public:
+    struct Asker {
+        std::string frameAddress;  // as the engine wrote it
+        bool mainFrame = false;
+        friend bool operator==(const Asker&, const Asker&) = default;
+    };
+
+    void started(std::uint64_t token, Asker asker);
+    void settled(std::uint64_t token);
+    // Each frame that may be behind a permission request now, once.
+    std::vector<Asker> possibleAskers() const;
+    // A new page: the old page's frames ask no more.
+    void clear();
+
+private:
+    std::map<std::uint64_t, Asker> open_;
+};
+
+}  // namespace tavrine::gtk
