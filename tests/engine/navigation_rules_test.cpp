@@ -24,7 +24,7 @@ TEST(NavigationTracker, KnowsTheMainFrameOnlyWhereTheEngineSaysItAndLetsTheRestT
         Verdict verdict;
     };
     const Case cases[] = {
-        {"the app's own load", kStart, kStart, false, false, "", Verdict::askAsMainFrame},
+        {"the app's own load", kStart, kStart, false, false, "", Verdict::askAsAppLoad},
         {"a page's load of another address", kStart, kForeign, false, false, kStart, Verdict::letThrough},
         {"a new window", nullptr, kForeign, true, false, kStart, Verdict::askAsNewWindow},
         {"a new window for the app's address", kStart, kStart, true, false, "", Verdict::askAsNewWindow},
@@ -44,7 +44,7 @@ TEST(NavigationTracker, KnowsTheMainFrameOnlyWhereTheEngineSaysItAndLetsTheRestT
 TEST(NavigationTracker, TheAppsLoadIsTheMainFramesOnceOnly) {
     NavigationTracker tracker;
     tracker.appLoads(kStart);
-    EXPECT_EQ(tracker.navigation(kStart, false, false, ""), Verdict::askAsMainFrame);
+    EXPECT_EQ(tracker.navigation(kStart, false, false, ""), Verdict::askAsAppLoad);
     // The same address again comes from a page, in a frame nobody named.
     EXPECT_EQ(tracker.navigation(kStart, false, false, kStart), Verdict::letThrough);
 }
@@ -52,7 +52,7 @@ TEST(NavigationTracker, TheAppsLoadIsTheMainFramesOnceOnly) {
 TEST(NavigationTracker, AMainFrameResponseIsDecidedFromItsOwnAddressHoweverBusyThePage) {
     NavigationTracker tracker;
     tracker.appLoads(kStart);
-    ASSERT_EQ(tracker.navigation(kStart, false, false, ""), Verdict::askAsMainFrame);
+    ASSERT_EQ(tracker.navigation(kStart, false, false, ""), Verdict::askAsAppLoad);
     tracker.decided(kStart, true);
     // Ad and player frames navigating all the while change nothing.
     for (int i = 0; i < 1000; ++i) {

@@ -35,6 +35,16 @@ std::string addressOf(WebKitURIRequest* request) {
     return uri ? uri : "";
 }
 
+void disableFeature(WebKitSettings* settings, std::string_view identifier) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (identifier == webkit_feature_get_identifier(feature))
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+    webkit_feature_list_unref(features);
+}
+
 UrlRequest requestOf(WebKitURIRequest* request) {
     UrlRequest out;
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
@@ -81,6 +91,10 @@ GtkWebView::GtkWebView(WebKitWebContext* context, WebKitNetworkSession* session,
     webkit_settings_set_enable_media_stream(settings, TRUE);
     webkit_settings_set_enable_mock_capture_devices(settings, mockCaptureDevices);
     setApplicationName(settings, configuration.applicationNameForUserAgent);
+    // WebKit opens a connection to a clicked link's host before it asks
+    // whether the link may be followed at all, so a refused foreign host
+    // would still learn of every click on it.
+    disableFeature(settings, "LinkPreconnect");
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session,
                                          "user-content-manager", content, "settings", settings, nullptr));
@@ -135,13 +149,14 @@ void GtkWebView::loadRequest(const UrlRequest& request) {
         }
     }
     navigations_.appLoads(addressOf(webRequest));
-    startTimeout(request.timeoutSeconds);
+    appLoadTimeout_ = request.timeoutSeconds;
     webkit_web_view_load_request(view_, webRequest);
 }
 
 // WebKitGTK has no time-out of its own for a page load: a site that accepts
 // the connection and never answers would keep the view waiting for ever. The
-// app's request says how long to wait for its answer.
+// app's request says how long to wait for its answer, counted from when the
+// engine starts it (a new web process may take a while to get there).
 void GtkWebView::startTimeout(double seconds) {
     stopTimeout();
     if (!(seconds > 0)) return;
@@ -174,6 +189,7 @@ void GtkWebView::reload() {
         return;
     }
     if (const char* uri = webkit_web_view_get_uri(view_)) navigations_.appLoads(uri);
+    appLoadTimeout_ = UrlRequest().timeoutSeconds;
     webkit_web_view_reload(view_);
 }
 
@@ -226,11 +242,18 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitPolicyDe
     const std::string address = addressOf(webkit_navigation_action_get_request(webAction));
     const char* shown = webkit_web_view_get_uri(view_);
     const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-    switch (navigations_.navigation(address, newWindow, webkit_navigation_action_is_redirect(webAction),
-                                    shown ? shown : "")) {
+    auto verdict = navigations_.navigation(address, newWindow, webkit_navigation_action_is_redirect(webAction),
+                                           shown ? shown : "");
+    switch (verdict) {
         case NavigationTracker::Verdict::askAsNewWindow:
             apply(decision, askApp(navigationActionOf(webAction, std::nullopt)) == NavigationActionPolicy::allow);
             break;
+        case NavigationTracker::Verdict::askAsAppLoad: {
+            const bool allowed = allowedInMainFrame(address, navigationActionOf(webAction, mainFrameInfo()));
+            if (allowed) startTimeout(appLoadTimeout_);
+            apply(decision, allowed);
+            break;
+        }
         case NavigationTracker::Verdict::askAsMainFrame:
             apply(decision, allowedInMainFrame(address, navigationActionOf(webAction, mainFrameInfo())));
             break;

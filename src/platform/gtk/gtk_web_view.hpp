@@ -83,7 +83,8 @@ private:
     // The engine's own request of a new-window action while the app decides
     // it: loading it keeps its method, headers and body.
     WebKitURIRequest* newWindowRequest_ = nullptr;
-    guint timeout_ = 0;  // the running time-out of the app's own load
+    double appLoadTimeout_ = 0;  // seconds the app's own load may wait for its answer
+    guint timeout_ = 0;          // the running time-out of the app's own load
     CaptureRequests captures_;
 };
 

@@ -14,7 +14,7 @@ NavigationTracker::Verdict NavigationTracker::navigation(std::string_view addres
     if (newWindow) return Verdict::askAsNewWindow;
     if (!redirect && appLoad_ == address) {
         appLoad_.reset();
-        return Verdict::askAsMainFrame;
+        return Verdict::askAsAppLoad;
     }
     if (redirect && address == mainFrameAddress) return Verdict::askAsMainFrame;
     return Verdict::letThrough;

@@ -33,6 +33,7 @@ namespace tavrine::gtk {
 class NavigationTracker {
 public:
     enum class Verdict {
+        askAsAppLoad,    // the app decides, as for the main frame, a load it started itself
         askAsMainFrame,  // the app decides, as for the main frame
         askAsNewWindow,  // the app decides, as for a new window
         letThrough,      // allowed without the app, see above

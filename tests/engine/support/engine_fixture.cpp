@@ -68,7 +68,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 namespace {
 
-const char* const kServedHosts[] = {kSiteHost, kCompanionHost, kForeignHost};
+const char* const kServedHosts[] = {kSiteHost, kCompanionHost, kForeignHost, kPlayerHost, kAdsHost, kShortHost};
 
 // One server for the whole test program. WebKit's network process keeps TLS
 // state per host across network sessions, so a second certificate for the
@@ -83,7 +83,7 @@ struct SharedSite {
         root = g_mkdtemp(pattern);
         std::map<std::string, std::filesystem::path> roots;
         for (const char* host : kServedHosts) roots[host] = root / host;
-        server = site::SiteServer::start({roots});
+        server = site::SiteServer::start({roots, {kSilentHost}});
     }
     ~SharedSite() {
         server.reset();
@@ -123,6 +123,7 @@ void EngineTest::SetUp() {
     ASSERT_NE(shared.server, nullptr) << "the loopback site server did not start";
     site = shared.server.get();
     siteFolder_ = shared.root;
+    site->forgetSeenRequests();
     // Every test starts from the test pages alone.
     for (const char* host : kServedHosts) {
         std::error_code error;
@@ -144,8 +145,9 @@ void EngineTest::servePage(const std::string& host, const std::string& path, con
 
 gtk::DeviceOptions EngineTest::deviceOptions() const {
     gtk::DeviceOptions options;
-    options.route = gtk::NetworkRoute{
-        site->proxyUri(), site->certificatePem(), {kSiteHost, kCompanionHost, kForeignHost, kDownHost}};
+    options.route = gtk::NetworkRoute{site->proxyUri(), site->certificatePem(), {}};
+    options.route->hosts.insert(std::begin(kServedHosts), std::end(kServedHosts));
+    options.route->hosts.insert({kDownHost, kSilentHost});
     options.extensionDirectory = TAVRINE_TEST_EXTENSION_DIR;
     options.dataDirectory = folder / "data";
     options.cacheDirectory = folder / "cache";

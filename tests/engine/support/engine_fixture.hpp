@@ -17,6 +17,13 @@ inline constexpr const char* kCompanionHost = "media.tavrine.example";
 inline constexpr const char* kForeignHost = "foreign.example";
 // Inside the site's domain, and served by no one: an unreachable site.
 inline constexpr const char* kDownHost = "down.tavrine.example";
+// Other sites a real page meets: an embedded player, an ad network whose
+// frames keep navigating, a link shortener.
+inline constexpr const char* kPlayerHost = "player.example";
+inline constexpr const char* kAdsHost = "ads.example";
+inline constexpr const char* kShortHost = "short.example";
+// Takes the connection and never answers: a host that hangs.
+inline constexpr const char* kSilentHost = "silent.example";
 
 // Runs the main context until the condition holds or the time is up.
 bool waitFor(const std::function<bool()>& condition, double seconds = 30);
@@ -31,8 +38,9 @@ std::filesystem::path outputFolder();
 std::string readFile(const std::filesystem::path& path);
 
 // A fresh folder, and the loopback site server as the only way out: it serves
-// the site host, the companion host and a foreign host, each from a folder of
-// its own that every test starts as a copy of the test pages. Device options
+// the site host, the companion host and the foreign hosts above, each from a
+// folder of its own that every test starts as a copy of the test pages, and
+// remembers every request that reached it. Device options
 // keep the app's data inside the fresh folder.
 class EngineTest : public ::testing::Test {
 protected:
