@@ -2,6 +2,7 @@
 // what the web process lets the main frame load: no engine needed.
 #include <gtest/gtest.h>
 
+#include "platform/gtk/capture_requests.hpp"
 #include "platform/gtk/extension/main_frame_rule.hpp"
 #include "platform/gtk/navigation_tracker.hpp"
 
@@ -155,6 +156,26 @@ TEST(MainFrameRule, ARefusedAddressComesBackFromItsMarkExactly) {
     for (const char* notMarked :
          {kForeign, "tavrine-refused", "tavrine-refused:", "tavrine-refusedx:https://a/", "TAVRINE-REFUSED:https://a/"})
         EXPECT_EQ(refusedAddress(notMarked), std::nullopt) << notMarked;
+}
+
+TEST(CaptureRequests, EveryFrameStillWaitingForItsAnswerMayBeBehindARequest) {
+    using Asker = CaptureRequests::Asker;
+    const Asker site{kStart, true};
+    const Asker player{"https://player.example/embed.html", false};
+    CaptureRequests requests;
+    EXPECT_TRUE(requests.possibleAskers().empty());
+    requests.started(7, site);
+    requests.started(9, site);
+    EXPECT_EQ(requests.possibleAskers(), std::vector<Asker>{site}) << "one frame asking twice is one asker";
+    requests.started(8, player);
+    EXPECT_EQ(requests.possibleAskers(), (std::vector<Asker>{site, player}));
+    requests.settled(7);
+    requests.settled(8);
+    requests.settled(8);
+    requests.settled(1234);
+    EXPECT_EQ(requests.possibleAskers(), std::vector<Asker>{site}) << "the site's second request still waits";
+    requests.clear();
+    EXPECT_TRUE(requests.possibleAskers().empty());
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ void GtkWebView::reload() {
     // failed is what a user who asked to try again expects.
     if (!committed_ && failedAddress_) {
         UrlRequest request;
-        request.url = Url::parse(*failedAddress_);
+        request.url = parseEngineAddress(*failedAddress_);
         loadRequest(request);
         return;
     }
@@ -217,7 +217,7 @@ void GtkWebView::evaluateJavaScript(const std::string& script, std::function<voi
 FrameInfo GtkWebView::mainFrameInfo() const {
     FrameInfo frame;
     frame.isMainFrame = true;
-    if (const char* uri = webkit_web_view_get_uri(view_)) frame.request.url = Url::parse(uri);
+    if (const char* uri = webkit_web_view_get_uri(view_)) frame.request.url = parseEngineAddress(uri);
     return frame;
 }
 
@@ -386,7 +386,7 @@ void GtkWebView::reportFailure(const LoadError& error) {
 gboolean GtkWebView::onTlsErrors(WebKitWebView*, char* failingUri, GTlsCertificate* certificate, GTlsCertificateFlags,
                                  gpointer data) {
     auto* self = static_cast<GtkWebView*>(data);
-    auto url = failingUri ? Url::parse(failingUri) : std::nullopt;
+    auto url = failingUri ? parseEngineAddress(failingUri) : std::nullopt;
     auto host = url ? url->host() : std::nullopt;
     if (!self->retrust_ || !host || self->retried_.contains(failingUri) || !self->retrust_(*host, certificate))
         return FALSE;
