@@ -15,50 +15,135 @@ using Verdict = NavigationTracker::Verdict;
 using Outcome = NavigationTracker::Failure::Outcome;
 
 TEST(NavigationTracker, KnowsTheMainFrameOnlyWhereTheEngineSaysItAndLetsTheRestThrough) {
+    struct Click {
+        const char* address;
+        bool inMainFrame;
+        const char* target;
+    };
     struct Case {
         const char* what;
         const char* appLoad;  // loaded by the app first, or null
-        const char* address;
-        bool newWindow;
-        bool redirect;
-        const char* shown;  // the view's address when asked
+        std::optional<Click> click;
+        NavigationTracker::Navigation navigation;
         Verdict verdict;
     };
     const Case cases[] = {
-        {"the app's own load", kStart, kStart, false, false, "", Verdict::askAsAppLoad},
-        {"a page's load of another address", kStart, kForeign, false, false, kStart, Verdict::letThrough},
-        {"a new window", nullptr, kForeign, true, false, kStart, Verdict::askAsNewWindow},
-        {"a new window for the app's address", kStart, kStart, true, false, "", Verdict::askAsNewWindow},
-        {"a hop the view already shows", nullptr, kForeign, false, true, kForeign, Verdict::askAsMainFrame},
-        {"a hop of some frame", nullptr, kForeign, false, true, kStart, Verdict::letThrough},
-        {"a frame loading the page's own address", nullptr, kStart, false, false, kStart, Verdict::letThrough},
-        {"a frame's hop to the app's address", kStart, kStart, false, true, "", Verdict::letThrough},
-        {"any scheme in an unknown frame", nullptr, "tg://resolve?domain=x", false, false, kStart, Verdict::letThrough},
+        {"the app's own load", kStart, std::nullopt, {kStart, false, false, false, ""}, Verdict::askAsAppLoad},
+        {"a page's load of another address",
+         kStart,
+         std::nullopt,
+         {kForeign, false, false, false, kStart},
+         Verdict::letThrough},
+        {"a new window", nullptr, std::nullopt, {kForeign, true, false, false, kStart}, Verdict::askAsNewWindow},
+        {"a new window for the app's address",
+         kStart,
+         std::nullopt,
+         {kStart, true, false, false, ""},
+         Verdict::askAsNewWindow},
+        {"a hop the view already shows",
+         nullptr,
+         std::nullopt,
+         {kForeign, false, true, false, kForeign},
+         Verdict::askAsMainFrame},
+        {"a hop of some frame", nullptr, std::nullopt, {kForeign, false, true, false, kStart}, Verdict::letThrough},
+        {"a frame loading the page's own address",
+         nullptr,
+         std::nullopt,
+         {kStart, false, false, false, kStart},
+         Verdict::letThrough},
+        {"a frame's hop to the app's address",
+         kStart,
+         std::nullopt,
+         {kStart, false, true, false, ""},
+         Verdict::letThrough},
+        {"any scheme in an unknown frame",
+         nullptr,
+         std::nullopt,
+         {"tg://resolve?domain=x", false, false, true, kStart},
+         Verdict::letThrough},
+        {"a link clicked in the main frame",
+         nullptr,
+         Click{kForeign, true, ""},
+         {kForeign, false, false, true, kStart},
+         Verdict::askAsMainFrame},
+        {"a main-frame link to _self",
+         nullptr,
+         Click{kForeign, true, "_SELF"},
+         {kForeign, false, false, true, kStart},
+         Verdict::askAsMainFrame},
+        {"a main-frame link to _parent",
+         nullptr,
+         Click{kForeign, true, "_parent"},
+         {kForeign, false, false, true, kStart},
+         Verdict::askAsMainFrame},
+        {"a link clicked in a frame",
+         nullptr,
+         Click{kForeign, false, ""},
+         {kForeign, false, false, true, kStart},
+         Verdict::letThrough},
+        {"a frame's link to _top",
+         nullptr,
+         Click{kForeign, false, "_top"},
+         {kForeign, false, false, true, kStart},
+         Verdict::askAsMainFrame},
+        {"a frame's link to _parent",
+         nullptr,
+         Click{kForeign, false, "_parent"},
+         {kForeign, false, false, true, kStart},
+         Verdict::letThrough},
+        {"a main-frame link to a named frame",
+         nullptr,
+         Click{kForeign, true, "player"},
+         {kForeign, false, false, true, kStart},
+         Verdict::letThrough},
+        {"a click on another link",
+         nullptr,
+         Click{kStart, true, ""},
+         {kForeign, false, false, true, kStart},
+         Verdict::letThrough},
+        {"a click, then a script navigation",
+         nullptr,
+         Click{kForeign, true, ""},
+         {kForeign, false, false, false, kStart},
+         Verdict::letThrough},
     };
     for (const Case& c : cases) {
         NavigationTracker tracker;
         if (c.appLoad) tracker.appLoads(c.appLoad);
-        EXPECT_EQ(tracker.navigation(c.address, c.newWindow, c.redirect, c.shown), c.verdict) << c.what;
+        if (c.click) tracker.linkClicked(c.click->address, c.click->inMainFrame, c.click->target);
+        EXPECT_EQ(tracker.navigation(c.navigation), c.verdict) << c.what;
     }
+}
+
+TEST(NavigationTracker, AClickSpeaksForTheNextQuestionOnly) {
+    NavigationTracker tracker;
+    tracker.linkClicked(kForeign, true, "");
+    // The page kept the click for itself; some frame then loads the same address.
+    EXPECT_EQ(tracker.navigation({"https://ads.example/x", false, false, false, kStart}), Verdict::letThrough);
+    EXPECT_EQ(tracker.navigation({kForeign, false, false, true, kStart}), Verdict::letThrough);
+    // A later click in a frame replaces an earlier one in the main frame.
+    tracker.linkClicked(kForeign, true, "");
+    tracker.linkClicked(kForeign, false, "");
+    EXPECT_EQ(tracker.navigation({kForeign, false, false, true, kStart}), Verdict::letThrough);
 }
 
 TEST(NavigationTracker, TheAppsLoadIsTheMainFramesOnceOnly) {
     NavigationTracker tracker;
     tracker.appLoads(kStart);
-    EXPECT_EQ(tracker.navigation(kStart, false, false, ""), Verdict::askAsAppLoad);
+    EXPECT_EQ(tracker.navigation({kStart, false, false, false, ""}), Verdict::askAsAppLoad);
     // The same address again comes from a page, in a frame nobody named.
-    EXPECT_EQ(tracker.navigation(kStart, false, false, kStart), Verdict::letThrough);
+    EXPECT_EQ(tracker.navigation({kStart, false, false, false, kStart}), Verdict::letThrough);
 }
 
 TEST(NavigationTracker, AMainFrameResponseIsDecidedFromItsOwnAddressHoweverBusyThePage) {
     NavigationTracker tracker;
     tracker.appLoads(kStart);
-    ASSERT_EQ(tracker.navigation(kStart, false, false, ""), Verdict::askAsAppLoad);
+    ASSERT_EQ(tracker.navigation({kStart, false, false, false, ""}), Verdict::askAsAppLoad);
     tracker.decided(kStart, true);
     // Ad and player frames navigating all the while change nothing.
     for (int i = 0; i < 1000; ++i) {
         const std::string frame = "https://ads.example/slot?" + std::to_string(i);
-        ASSERT_EQ(tracker.navigation(frame, false, false, ""), Verdict::letThrough);
+        ASSERT_EQ(tracker.navigation({frame, false, false, false, ""}), Verdict::letThrough);
     }
     EXPECT_EQ(tracker.responseDecision(kStart), true);
     EXPECT_EQ(tracker.responseDecision(kForeign), std::nullopt) << "unmatched: the app is asked";

@@ -4,6 +4,7 @@
 
 #include "platform/engine_address.hpp"
 #include "platform/gtk/extension/capture_wire.hpp"
+#include "platform/gtk/extension/link_wire.hpp"
 #include "platform/gtk/extension/page_message_wire.hpp"
 #include "platform/gtk/page_json.hpp"
 #include "platform/gtk/soup_url_session.hpp"
@@ -241,9 +242,11 @@ bool GtkWebView::decideNavigation(WebKitPolicyDecision* decision, WebKitPolicyDe
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const std::string address = addressOf(webkit_navigation_action_get_request(webAction));
     const char* shown = webkit_web_view_get_uri(view_);
-    const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-    auto verdict = navigations_.navigation(address, newWindow, webkit_navigation_action_is_redirect(webAction),
-                                           shown ? shown : "");
+    const auto verdict = navigations_.navigation(
+        {address, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+         static_cast<bool>(webkit_navigation_action_is_redirect(webAction)),
+         webkit_navigation_action_get_navigation_type(webAction) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED,
+         shown ? shown : ""});
     switch (verdict) {
         case NavigationTracker::Verdict::askAsNewWindow:
             apply(decision, askApp(navigationActionOf(webAction, std::nullopt)) == NavigationActionPolicy::allow);
@@ -506,6 +509,12 @@ gboolean GtkWebView::onUserMessage(WebKitWebView*, WebKitUserMessage* message, g
     }
     if (g_strcmp0(name, wire::kCaptureMessageName) == 0) {
         self->receiveCaptureReport(message);
+        return TRUE;
+    }
+    if (g_strcmp0(name, wire::kLinkMessageName) == 0) {
+        wire::LinkReport link;
+        if (wire::unpackLink(webkit_user_message_get_parameters(message), link))
+            self->navigations_.linkClicked(std::string(link.address), link.mainFrame, link.target);
         return TRUE;
     }
     return FALSE;

@@ -13,13 +13,17 @@ namespace tavrine::gtk {
 //
 // Known for certain:
 // - a load the app started is the main frame's;
+// - a link clicked in the main frame and targeting it is the main frame's,
+//   and one clicked in a sub-frame and targeting that frame is not: the
+//   web process reports each click before the engine asks about the
+//   navigation it starts, so the report is for the very next question;
 // - a new-window request has no frame;
 // - a redirect hop whose address the view already shows is the main frame's
 //   (the engine moves the view's address to the hop before asking);
 // - a response or a provisional failure of the main frame says so.
 // Ambiguous, and settled so:
-// - every other navigation (a link, a form, a script, a history step, a
-//   meta refresh, in any frame, of any scheme) is let through without the
+// - every other navigation (a link to a named frame, a form, a script, a
+//   history step, a meta refresh, in any frame, of any scheme) is let through without the
 //   app. A sub-frame's then loads, as the app would allow anyway; a
 //   non-web scheme does nothing in a sub-frame. In the main frame, the web
 //   process refuses, before its request leaves, every address the main
@@ -41,8 +45,17 @@ public:
 
     // The app loads an address itself (it will come back as a navigation).
     void appLoads(std::string address);
+    // A link was clicked in some frame; target is its effective target.
+    void linkClicked(std::string address, bool inMainFrame, std::string_view target);
     // A navigation the engine asks about. mainFrameAddress is the view's address now.
-    Verdict navigation(std::string_view address, bool newWindow, bool redirect, std::string_view mainFrameAddress);
+    struct Navigation {
+        std::string_view address;
+        bool newWindow = false;
+        bool redirect = false;
+        bool linkClicked = false;  // the engine's navigation type says a link was followed
+        std::string_view mainFrameAddress;
+    };
+    Verdict navigation(const Navigation& navigation);
     // What the app answered for a main-frame navigation.
     void decided(std::string address, bool allowed);
 
@@ -68,7 +81,12 @@ public:
     void committed();
 
 private:
+    struct Click {
+        std::string address;
+        std::optional<bool> mainFrame;  // none: the link targets a frame by name
+    };
     std::optional<std::string> appLoad_;
+    std::optional<Click> click_;                 // the latest click, for the next question only
     std::optional<std::string> decidedAddress_;  // the main frame's latest decision
     bool decidedAllowed_ = false;
     bool timedOut_ = false;

@@ -3,6 +3,7 @@
 #include <webkit/webkit-web-process-extension.h>
 
 #include "platform/gtk/extension/capture_watch.hpp"
+#include "platform/gtk/extension/link_watch.hpp"
 #include "platform/gtk/extension/main_frame_gate.hpp"
 #include "platform/gtk/extension/page_messages.hpp"
 
@@ -11,4 +12,5 @@ extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_use
     tavrine::gtk::installPageMessages(extension, userData);
     tavrine::gtk::installMainFrameGate(extension);
     tavrine::gtk::installCaptureWatch(extension);
+    tavrine::gtk::installLinkWatch(extension);
 }

@@ -1,0 +1,78 @@
+// Every window gets, before any script of the page runs, a capturing click
+// listener that reports the clicked link (its address as the engine resolved
+// it and its effective target) with the frame it was clicked in. The engine
+// follows a link only after the click has gone through every listener, so
+// the report reaches the UI process before the engine's question about the
+// navigation, on the same channel. The listener keeps the engine's own
+// functions from before the page could change them.
+#include "platform/gtk/extension/link_watch.hpp"
+
+#include <string>
+
+#include "platform/gtk/extension/link_wire.hpp"
+
+namespace tavrine::gtk {
+namespace {
+
+WebKitWebProcessExtension* gExtension = nullptr;
+
+struct Reporter {
+    guint64 pageId;
+    bool mainFrame;
+};
+
+void deleteReporter(gpointer data) {
+    delete static_cast<Reporter*>(data);
+}
+
+void tell(const char* address, const char* target, gpointer data) {
+    const Reporter& reporter = *static_cast<Reporter*>(data);
+    WebKitWebPage* page = webkit_web_process_extension_get_page(gExtension, reporter.pageId);
+    if (!page || !address) return;
+    GVariant* parameters = wire::packLink(address, target ? target : "", reporter.mainFrame);
+    webkit_web_page_send_message_to_view(page, webkit_user_message_new(wire::kLinkMessageName, parameters), nullptr,
+                                         nullptr, nullptr);
+}
+
+constexpr const char* kListener = R"JS((function(tell){
+  var closest = Element.prototype.closest, getAttribute = Element.prototype.getAttribute;
+  var querySelector = Document.prototype.querySelector, getPrototypeOf = Object.getPrototypeOf;
+  var nodeType = Function.prototype.call.bind(Object.getOwnPropertyDescriptor(Node.prototype, 'nodeType').get);
+  var anchorHref = Object.getOwnPropertyDescriptor(HTMLAnchorElement.prototype, 'href').get;
+  var areaHref = Object.getOwnPropertyDescriptor(HTMLAreaElement.prototype, 'href').get;
+  var areaPrototype = HTMLAreaElement.prototype;
+  var doc = document;
+  addEventListener('click', function(event){
+    try {
+      var node = event.target;
+      if (!node || nodeType(node) !== 1) return;
+      var link = closest.call(node, 'a[href], area[href]');
+      if (!link) return;
+      var target = getAttribute.call(link, 'target');
+      if (target === null || target === '') {
+        var base = querySelector.call(doc, 'base[target]');
+        target = base ? getAttribute.call(base, 'target') : '';
+      }
+      tell((getPrototypeOf(link) === areaPrototype ? areaHref : anchorHref).call(link), target || '');
+    } catch (e) {}
+  }, true);
+}))JS";
+
+void listenForClicks(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+    auto* reporter = new Reporter{webkit_web_page_get_id(page), static_cast<bool>(webkit_frame_is_main_frame(frame))};
+    g_autoptr(JSCContext) context = webkit_frame_get_js_context_for_script_world(frame, world);
+    g_autoptr(JSCValue) tellFunction = jsc_value_new_function(
+        context, "tell", G_CALLBACK(tell), reporter, deleteReporter, G_TYPE_NONE, 2, G_TYPE_STRING, G_TYPE_STRING);
+    g_autoptr(JSCValue) listener = jsc_context_evaluate(context, kListener, -1);
+    g_autoptr(JSCValue) result = jsc_value_function_call(listener, JSC_TYPE_VALUE, tellFunction, G_TYPE_NONE);
+    jsc_context_clear_exception(context);
+}
+
+}  // namespace
+
+void installLinkWatch(WebKitWebProcessExtension* extension) {
+    gExtension = extension;
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(listenForClicks), nullptr);
+}
+
+}  // namespace tavrine::gtk
