@@ -8,7 +8,6 @@
 #include "bench_support.hpp"
 #include "benches.hpp"
 #include "launched_app.hpp"
-#include "platform/gtk/app_main.hpp"
 #include "platform/gtk/extension_location.hpp"
 
 namespace tavrine::bench {
@@ -65,7 +64,7 @@ int runMinimal(const ChildRun& run, Watch& watch) {
 }  // namespace
 
 int runChild(const ChildRun& run) {
-    if (!gtk::startToolkit()) return 1;
+    if (!gtk_init_check()) return 1;
     Watch watch{run.stay};
     return run.program == Program::app ? runApp(run, watch) : runMinimal(run, watch);
 }

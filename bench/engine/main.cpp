@@ -11,7 +11,6 @@
 #include <string>
 
 #include "benches.hpp"
-#include "platform/gtk/app_main.hpp"
 
 namespace {
 
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
     }
     if (what == "startup") return tavrine::bench::runStartup(self, number(argc, argv, 2, 10));
     if (what == "idle") return tavrine::bench::runIdle(self, number(argc, argv, 2, 30));
-    if (!tavrine::gtk::startToolkit()) {
+    if (!gtk_init_check()) {
         std::fprintf(stderr, "%s needs a display (run it under xvfb-run)\n", argv[0]);
         return 1;
     }

@@ -1,18 +1,10 @@
 #include "platform/gtk/app_main.hpp"
 
-#include <adwaita.h>
-
 #include <cstdio>
 
 #include "platform/gtk/extension_location.hpp"
 
 namespace tavrine::gtk {
-
-bool startToolkit() {
-    if (!gtk_init_check()) return false;
-    adw_init();
-    return true;
-}
 
 LaunchedApp launchApp(::GtkApplication* application, DeviceOptions options) {
     options.application = application;
@@ -52,7 +44,7 @@ void activated(GApplication* application, gpointer data) {
 
 int runApp(const Program& program, LaunchOptions options) {
     g_set_prgname(program.name);
-    if (!startToolkit()) {
+    if (!gtk_init_check()) {
         std::fprintf(stderr, "%s: no display to show the app on\n", program.name);
         return 1;
     }

@@ -9,11 +9,6 @@
 
 namespace tavrine::gtk {
 
-// Starts GTK and libadwaita on this thread, which becomes the main thread of
-// every device made later. The app's alerts are libadwaita's dialogs and take
-// libadwaita's stylesheet from here. False when there is no display.
-bool startToolkit();
-
 // How the desktop knows a program: the name its messages go out under, and
 // its application id, which names its .desktop file and its metainfo.
 struct Program {

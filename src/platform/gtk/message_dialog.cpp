@@ -56,6 +56,10 @@ void responded(AdwMessageDialog* dialog, const char* id, gpointer data) {
 }  // namespace
 
 GtkWidget* showMessageDialog(GtkWindow* parent, const Alert& alert, std::function<void(std::size_t)> chosen) {
+    // libadwaita starts with the first alert, not with the app: loading its
+    // style sheet takes about a tenth of a second that the start need not wait
+    // for, and the window and the toast draw in colours of their own anyway.
+    adw_init();
     GtkWidget* widget = adw_message_dialog_new(parent, alert.title ? alert.title->c_str() : nullptr,
                                                alert.message ? alert.message->c_str() : nullptr);
     auto* dialog = ADW_MESSAGE_DIALOG(widget);

@@ -1,6 +1,7 @@
 #include "support/engine_start.hpp"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <atomic>
 #include <clocale>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gtk/app_main.hpp"
 #include "platform/gtk/demo/toolkit_complaints.hpp"
 
 namespace tavrine::engine {
@@ -43,7 +43,7 @@ bool startEngineToolkit() {
         return false;
     }
     demo::watchToolkitComplaints(complained);
-    if (!gtk::startToolkit()) {
+    if (!gtk_init_check()) {
         std::fprintf(stderr, "engine tests need a display (run them under xvfb-run)\n");
         return false;
     }

@@ -43,7 +43,7 @@ int runWalkthrough(const gtk::Program& program, gtk::DeviceOptions options, cons
     static ComplaintLog complaints;
     watchToolkitComplaints([](const std::string& complaint) { complaints.add(complaint); });
     g_set_prgname(program.name);
-    if (!gtk::startToolkit()) {
+    if (!gtk_init_check()) {
         std::fprintf(stderr, "%s: no display to walk through the demo on\n", program.name);
         return 1;
     }
