@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tavrine and runs every test: the unit tests
-# on the simulated device and the engine tests on the real backend (headless),
-# then the unit tests again under AddressSanitizer and UBSan.
+# on the simulated device and the engine tests on the real backend (headless,
+# each in a desktop session of its own; those of the toast and the alerts and
+# the demo's walkthrough under LANG=ru_RU.UTF-8, the users' locale), then the
+# unit tests again under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

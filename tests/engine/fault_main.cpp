@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
 #include "support/desktop.hpp"
+#include "support/engine_start.hpp"
 #include "support/faulty_folders.hpp"
 
 // As the other engine programs, plus file systems that really fail. They are
@@ -11,11 +11,8 @@ int main(int argc, char** argv) {
     tavrine::engine::mountFaultyFolders();
     ::testing::InitGoogleTest(&argc, argv);
     tavrine::engine::installRecordingDesktop();
-    if (!gtk_init_check()) {
-        fprintf(stderr, "engine tests need a display (run them under xvfb-run)\n");
-        return 1;
-    }
+    if (!tavrine::engine::startEngineToolkit()) return 1;
     int result = RUN_ALL_TESTS();
     tavrine::engine::removeFaultyFolders();
-    return result;
+    return tavrine::engine::toolkitComplainedOutsideTests() ? 1 : result;
 }

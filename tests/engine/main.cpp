@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
 #include "support/desktop.hpp"
+#include "support/engine_start.hpp"
 
-// Engine tests run the real toolkit: GTK is started once, on this thread,
-// which is the main thread of every device the tests make.
+// Engine tests run the real toolkit, started once, as the programs start it.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     tavrine::engine::installRecordingDesktop();
-    if (!gtk_init_check()) {
-        fprintf(stderr, "engine tests need a display (run them under xvfb-run)\n");
-        return 1;
-    }
-    return RUN_ALL_TESTS();
+    if (!tavrine::engine::startEngineToolkit()) return 1;
+    int result = RUN_ALL_TESTS();
+    return tavrine::engine::toolkitComplainedOutsideTests() ? 1 : result;
 }

@@ -1,6 +1,7 @@
 // Opening addresses outside the app through the desktop's default handlers:
 // the recording desktop's handler claims "tavrinetest", nothing claims the
-// other scheme.
+// other scheme. A launched handler gets the display's startup notification,
+// which lets it come to the front.
 #include "platform/gtk/gtk_services.hpp"
 #include "support/desktop.hpp"
 #include "support/engine_fixture.hpp"
@@ -8,7 +9,7 @@
 namespace tavrine::engine {
 namespace {
 
-TEST(Opener, AnAddressGoesToItsSchemesHandlerAndAnUnclaimedOneIsRefused) {
+TEST(Opener, AnAddressGoesToItsSchemesHandlerWithAStartupIdAndAnUnclaimedOneIsRefused) {
     forgetLaunchedAddresses();
     auto queue = std::make_shared<gtk::GtkMainQueue>();
     gtk::GioOpener opener(queue);
@@ -21,6 +22,9 @@ TEST(Opener, AnAddressGoesToItsSchemesHandlerAndAnUnclaimedOneIsRefused) {
     ASSERT_TRUE(waitFor([&] { return !launchedAddresses().empty(); }, 10));
     settle(0.3);
     EXPECT_EQ(launchedAddresses(), std::vector<std::string>{"tavrinetest://resolve?domain=anime"});
+    auto startupIds = launchStartupIds();
+    ASSERT_EQ(startupIds.size(), 1u);
+    EXPECT_NE(startupIds.front(), "") << "the handler was launched without the display's launch context";
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The device's services against the real engine and network stack: cookies
-// and website data, the URL session, alerts and the export sheet.
+// and website data, the URL session and the export sheet (alerts, which need
+// the app's window, are in app_test.cpp).
 #include <fstream>
 #include <thread>
 
 #include "platform/gtk/gtk_web_view.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/pick_folder.hpp"
-#include "support/widgets.hpp"
 
 namespace tavrine::engine {
 namespace {
@@ -170,29 +170,6 @@ TEST_F(ServicesTest, TheUrlSessionAnswersOffTheMainThreadAndEndsAtItsTimeOut) {
     ASSERT_TRUE(down.error.has_value());
     EXPECT_EQ(down.error->domain, kNetworkErrorDomain);
     EXPECT_FALSE(down.body.has_value());
-}
-
-TEST_F(ServicesTest, AlertsShowTheirButtonsInOrderAndCloseBeforeTheHandlerRuns) {
-    std::vector<std::string> tapped;
-    Alert alert;
-    alert.title = "Доступно обновление";
-    alert.message = "Версия 2.0. Скачать файл?";
-    alert.addAction({"Скачать", AlertActionStyle::defaultStyle,
-                     [&] { tapped.push_back(device->presenter->isPresenting() ? "still open" : "Скачать"); }});
-    alert.addAction({"Позже", AlertActionStyle::cancel, [&] { tapped.push_back("Позже"); }});
-    device->presenter->presentAlert(alert, true);
-    GtkWidget* shown = device->presenter->alertWindow();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(device->presenter->isPresenting());
-    device->presenter->presentAlert(alert, true);
-    EXPECT_EQ(device->presenter->alertWindow(), shown) << "one alert at a time";
-
-    EXPECT_EQ(buttonTitles(shown), (std::vector<std::string>{"Скачать", "Позже"}));
-    GtkWidget* download = buttonTitled(shown, "Скачать");
-    ASSERT_NE(download, nullptr);
-    g_signal_emit_by_name(download, "clicked");
-    EXPECT_EQ(tapped, std::vector<std::string>{"Скачать"});
-    EXPECT_FALSE(device->presenter->isPresenting());
 }
 
 struct PickerDelegate : DocumentPickerDelegate {

@@ -19,7 +19,8 @@ for file in bin/tavrine bin/tavrine-demo lib/tavrine/libtavrine-page-messages.so
             share/tavrine/site/app/app/index.html share/tavrine/site/app/api/app/ipa \
             share/tavrine/site/media/posters/moon-blade.svg \
             share/applications/$id.desktop share/applications/$id.Demo.desktop \
-            share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/$id.svg; do
+            share/metainfo/$id.metainfo.xml share/metainfo/$id.Demo.metainfo.xml \
+            share/icons/hicolor/scalable/apps/$id.svg; do
   [[ -e $prefix/$file ]] || fail "the installation has no $file"
 done
 # A program whose code or data carried a path of the build tree would lean on
@@ -36,7 +37,9 @@ for desktop in "$prefix"/share/applications/*.desktop; do
   [[ -x $prefix/bin/$exec_name ]] || fail "$desktop starts $exec_name, which is not installed"
 done
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "the AppStream metainfo is not valid"
+  for metainfo in "$prefix"/share/metainfo/*.metainfo.xml; do
+    appstreamcli validate --no-net "$metainfo" || fail "the AppStream metainfo $metainfo is not valid"
+  done
 fi
 
 bash "$source/scripts/walkthrough.sh" "$prefix/bin/tavrine-demo" "$work/walkthrough" ||

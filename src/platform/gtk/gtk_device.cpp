@@ -24,22 +24,22 @@ std::filesystem::path privateFolder(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::filesystem::path userFolder(const char* base) {
+std::filesystem::path userFolder(const char* base, const std::string& name) {
     std::string which(base);
     std::filesystem::path root = which == "data"    ? g_get_user_data_dir()
                                  : which == "cache" ? g_get_user_cache_dir()
                                                     : systemTemporaryDirectory();
-    if (which == "tmp") return root / ("tavrine-" + std::to_string(::getuid()));
-    return root / "tavrine";
+    if (which == "tmp") return root / (name + "-" + std::to_string(::getuid()));
+    return root / name;
 }
 
 GtkDevice::GtkDevice(DeviceOptions options) : options_(std::move(options)) {
     queue = std::make_shared<GtkMainQueue>();
     notifications = std::make_shared<GtkNotificationCenter>();
     rootView = std::make_shared<RootView>();
-    application = std::make_shared<GtkApplication>(rootView, notifications);
+    application = std::make_shared<DesktopApplication>(options_.application, rootView, notifications);
     auto chooser = options_.exportChooser ? options_.exportChooser : std::make_shared<NativeExportChooser>();
-    std::weak_ptr<GtkApplication> app = application;
+    std::weak_ptr<DesktopApplication> app = application;
     presenter = std::make_shared<GtkPresenter>(
         [app]() -> GtkWindow* {
             auto a = app.lock();
@@ -55,13 +55,16 @@ GtkDevice::GtkDevice(DeviceOptions options) : options_(std::move(options)) {
 
     EngineOptions engineOptions;
     engineOptions.extensionDirectory = orDefault(options_.extensionDirectory, defaultExtensionDirectory());
-    engineOptions.dataDirectory = privateFolder(orDefault(options_.dataDirectory, userFolder("data")));
-    engineOptions.cacheDirectory = privateFolder(orDefault(options_.cacheDirectory, userFolder("cache")));
+    engineOptions.dataDirectory =
+        privateFolder(orDefault(options_.dataDirectory, userFolder("data", options_.folderName)));
+    engineOptions.cacheDirectory =
+        privateFolder(orDefault(options_.cacheDirectory, userFolder("cache", options_.folderName)));
     engineOptions.route = options_.route;
     engineOptions.mockCaptureDevices = options_.mockCaptureDevices;
     engine = std::make_shared<GtkWebEngine>(std::move(engineOptions));
     urlSession = std::make_shared<SoupUrlSession>(options_.route);
-    files = std::make_shared<PosixFileSystem>(privateFolder(orDefault(options_.temporaryDirectory, userFolder("tmp"))));
+    files = std::make_shared<PosixFileSystem>(
+        privateFolder(orDefault(options_.temporaryDirectory, userFolder("tmp", options_.folderName))));
 }
 
 GtkDevice::~GtkDevice() = default;

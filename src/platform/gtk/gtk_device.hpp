@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/gtk/export_chooser.hpp"
 #include "platform/gtk/gtk_main_queue.hpp"
@@ -19,14 +20,19 @@ namespace tavrine::gtk {
 struct DeviceOptions {
     std::optional<NetworkRoute> route;
     // Empty: the defaults (the extension beside the program; the user's data,
-    // cache and temporary folders under "tavrine").
+    // cache and temporary folders under folderName).
     std::filesystem::path extensionDirectory;
     std::filesystem::path dataDirectory;
     std::filesystem::path cacheDirectory;
     std::filesystem::path temporaryDirectory;
+    // Each program's own, so that two programs never share a cookie store.
+    std::string folderName = "tavrine";
     // Empty: the desktop's save dialog.
     std::shared_ptr<ExportChooser> exportChooser;
     bool mockCaptureDevices = false;
+    // The program's GtkApplication, registered: the app's window becomes its
+    // window. None for an app that runs without one (tests, benches).
+    ::GtkApplication* application = nullptr;
 };
 
 // The real device: every platform service on GTK 4, WebKitGTK 6, GIO and
@@ -44,7 +50,7 @@ public:
     std::shared_ptr<GtkMainQueue> queue;
     std::shared_ptr<GtkNotificationCenter> notifications;
     std::shared_ptr<RootView> rootView;
-    std::shared_ptr<GtkApplication> application;
+    std::shared_ptr<DesktopApplication> application;
     std::shared_ptr<GtkPresenter> presenter;
     std::shared_ptr<GtkScreenChrome> chrome;
     std::shared_ptr<GtkWebEngine> engine;
@@ -55,7 +61,7 @@ private:
     DeviceOptions options_;
 };
 
-// The folder "tavrine" under the user's data, cache or temporary folder.
-std::filesystem::path userFolder(const char* base);
+// The folder of this name under the user's data, cache or temporary folder.
+std::filesystem::path userFolder(const char* base, const std::string& name);
 
 }  // namespace tavrine::gtk

@@ -2,74 +2,22 @@
 
 #include <vector>
 
+#include "platform/gtk/message_dialog.hpp"
+
 namespace tavrine::gtk {
-namespace {
-
-struct ButtonAction {
-    GtkPresenter* presenter;
-    std::function<void()> handler;
-    std::function<void()> close;
-};
-
-GtkWidget* textLabel(const std::string& text, const char* cssClass) {
-    GtkWidget* label = gtk_label_new(text.c_str());
-    gtk_label_set_wrap(GTK_LABEL(label), TRUE);
-    gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
-    gtk_label_set_max_width_chars(GTK_LABEL(label), 40);
-    gtk_widget_add_css_class(label, cssClass);
-    return label;
-}
-
-}  // namespace
 
 GtkPresenter::GtkPresenter(std::function<GtkWindow*()> parent, std::shared_ptr<ExportChooser> chooser)
     : parent_(std::move(parent)), chooser_(std::move(chooser)) {}
 
 void GtkPresenter::presentAlert(Alert alert, bool) {
     if (isPresenting()) return;
-    GtkWidget* window = gtk_window_new();
-    gtk_window_set_modal(GTK_WINDOW(window), TRUE);
-    gtk_window_set_transient_for(GTK_WINDOW(window), parent_());
-    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-    // The alert ends only through one of its buttons, so each handler runs once.
-    // A window manager may still offer to close it (or Alt+F4): refuse that,
-    // or the window would go while this presenter still counts it as shown.
-    gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
-    g_signal_connect(window, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer) -> gboolean { return TRUE; }),
-                     nullptr);
-    gtk_window_set_title(GTK_WINDOW(window), alert.title.value_or("").c_str());
-    gtk_widget_add_css_class(window, "tavrine-alert");
-
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
-    gtk_widget_set_margin_top(box, 18);
-    gtk_widget_set_margin_bottom(box, 18);
-    gtk_widget_set_margin_start(box, 18);
-    gtk_widget_set_margin_end(box, 18);
-    if (alert.title) gtk_box_append(GTK_BOX(box), textLabel(*alert.title, "title-4"));
-    if (alert.message) gtk_box_append(GTK_BOX(box), textLabel(*alert.message, "body"));
-    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    gtk_box_set_homogeneous(GTK_BOX(buttons), TRUE);
-    gtk_widget_set_halign(buttons, GTK_ALIGN_CENTER);
-    for (AlertAction& action : alert.actions) {
-        GtkWidget* button = gtk_button_new_with_label(action.title.c_str());
-        if (action.style == AlertActionStyle::defaultStyle) gtk_widget_add_css_class(button, "suggested-action");
-        if (action.style == AlertActionStyle::destructive) gtk_widget_add_css_class(button, "destructive-action");
-        auto* bound = new ButtonAction{this, std::move(action.handler), {}};
-        g_signal_connect_data(
-            button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
-                auto* bound = static_cast<ButtonAction*>(data);
-                auto handler = bound->handler;
-                // The alert closes first; its handler runs after that.
-                bound->presenter->closeAlert();
-                if (handler) handler();
-            }),
-            bound, [](gpointer data, GClosure*) { delete static_cast<ButtonAction*>(data); }, GConnectFlags(0));
-        gtk_box_append(GTK_BOX(buttons), button);
-    }
-    gtk_box_append(GTK_BOX(box), buttons);
-    gtk_window_set_child(GTK_WINDOW(window), box);
-    alert_ = window;
-    gtk_window_present(GTK_WINDOW(window));
+    std::vector<std::function<void()>> handlers;
+    for (AlertAction& action : alert.actions) handlers.push_back(std::move(action.handler));
+    alert_ = showMessageDialog(parent_(), alert, [this, handlers = std::move(handlers)](std::size_t chosen) {
+        // The alert closes first; its handler runs after that.
+        closeAlert();
+        if (handlers[chosen]) handlers[chosen]();
+    });
 }
 
 void GtkPresenter::closeAlert() {

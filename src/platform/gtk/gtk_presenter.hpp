@@ -10,8 +10,8 @@
 
 namespace tavrine::gtk {
 
-// Modal presentation over the app's window: alerts as small modal windows with
-// their buttons in order, the export sheet as a save dialog after which the
+// Modal presentation over the app's window: alerts as the desktop's message
+// dialogs with their buttons in order, the export sheet as a save dialog after which the
 // finished file is copied to the chosen place. One thing at a time.
 class GtkPresenter : public Presenter {
 public:
@@ -22,7 +22,7 @@ public:
     void presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
                              bool animated) override;
 
-    // The alert on screen, if any (a GtkWindow).
+    // The alert on screen, if any (an AdwMessageDialog, a GtkWindow).
     GtkWidget* alertWindow() const { return alert_; }
 
 private:

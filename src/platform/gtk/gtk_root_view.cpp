@@ -1,9 +1,9 @@
 #include "platform/gtk/gtk_root_view.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
+#include "platform/gtk/css_text.hpp"
 #include "platform/gtk/gtk_animator.hpp"
 #include "platform/gtk/gtk_web_view.hpp"
 
@@ -72,25 +72,6 @@ private:
     double constant_ = 0;
 };
 
-std::string cssColor(const Color& c) {
-    char text[96];
-    std::snprintf(text, sizeof text, "rgba(%d,%d,%d,%.3f)", static_cast<int>(c.red * 255 + 0.5),
-                  static_cast<int>(c.green * 255 + 0.5), static_cast<int>(c.blue * 255 + 0.5), c.alpha);
-    return text;
-}
-
-int cssWeight(FontWeight weight) {
-    switch (weight) {
-        case FontWeight::regular:
-            return 400;
-        case FontWeight::medium:
-            return 500;
-        case FontWeight::bold:
-            return 700;
-    }
-    return 400;
-}
-
 }  // namespace
 
 // One label over the web view; it goes when it is removed from the view.
@@ -107,13 +88,8 @@ public:
         gtk_label_set_justify(GTK_LABEL(widget_), justify);
         gtk_widget_set_can_target(widget_, style.userInteractionEnabled);
         if (style.clipsToBounds) gtk_widget_set_overflow(widget_, GTK_OVERFLOW_HIDDEN);
-        std::string css =
-            "label { color: " + cssColor(style.textColor) + "; background-color: " + cssColor(style.backgroundColor) +
-            "; font-size: " + std::to_string(static_cast<int>(style.fontSize)) +
-            "px; font-weight: " + std::to_string(cssWeight(style.fontWeight)) +
-            "; border-radius: " + std::to_string(static_cast<int>(style.cornerRadius)) + "px; padding: 0; margin: 0; }";
         provider_ = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(provider_, css.c_str(), -1);
+        gtk_css_provider_load_from_data(provider_, labelCss(style).c_str(), -1);
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         gtk_style_context_add_provider(gtk_widget_get_style_context(widget_), GTK_STYLE_PROVIDER(provider_),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

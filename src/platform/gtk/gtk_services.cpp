@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_services.hpp"
 
+#include <gtk/gtk.h>
+
 namespace tavrine::gtk {
 
 void GtkNotificationCenter::addObserver(const std::string& name, std::function<void(const Notification&)> observer) {
@@ -52,7 +54,13 @@ void opened(GObject*, GAsyncResult* result, gpointer data) {
 void GioOpener::openURL(const Url& url, const OpenOptions&, std::function<void(bool)> completion) {
     std::string uri(url.text());
     auto* request = new OpenRequest{queue_, std::move(completion)};
-    g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, opened, request);
+    // The display's launch context hands the launched app a startup
+    // notification (X11) or an activation token (Wayland): without one the
+    // browser or Telegram may open behind this window, and the tap seems lost.
+    GdkDisplay* display = gdk_display_get_default();
+    g_autoptr(GdkAppLaunchContext) context = display ? gdk_display_get_app_launch_context(display) : nullptr;
+    g_app_info_launch_default_for_uri_async(uri.c_str(), context ? G_APP_LAUNCH_CONTEXT(context) : nullptr, nullptr,
+                                            opened, request);
 }
 
 }  // namespace tavrine::gtk

@@ -55,7 +55,8 @@ private:
 // The key file this build carries.
 std::string_view infoKeyFile();
 
-// Opens addresses with the desktop's default handler for their scheme (GIO).
+// Opens addresses with the desktop's default handler for their scheme (GIO),
+// launched in the display's launch context.
 class GioOpener : public SystemOpener {
 public:
     explicit GioOpener(std::shared_ptr<MainQueue> queue) : queue_(std::move(queue)) {}

@@ -1,8 +1,8 @@
 #include "platform/gtk/gtk_window.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "platform/gtk/css_text.hpp"
 #include "platform/gtk/gtk_services.hpp"
 
 namespace tavrine::gtk {
@@ -30,20 +30,16 @@ private:
 
 }  // namespace
 
-GtkAppWindow::GtkAppWindow(const Rect& frame, std::shared_ptr<RootView> rootView,
+GtkAppWindow::GtkAppWindow(const Rect& frame, ::GtkApplication* application, std::shared_ptr<RootView> rootView,
                            std::shared_ptr<GtkNotificationCenter> notifications)
     : window_(GTK_WINDOW(gtk_window_new())), rootView_(std::move(rootView)), notifications_(std::move(notifications)) {
     g_object_ref_sink(window_);
+    // Before the window is first shown: that is when Wayland learns its app id.
+    if (application) gtk_window_set_application(window_, application);
     gtk_window_set_title(window_, "Tavrine");
     gtk_window_set_default_size(window_, static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
     gtk_widget_add_css_class(GTK_WIDGET(window_), "tavrine-window");
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(activeChanged), this);
-    g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
-                         auto* window = static_cast<GtkAppWindow*>(self);
-                         if (window->closed_) window->closed_();
-                         return FALSE;
-                     }),
-                     this);
 }
 
 GtkAppWindow::~GtkAppWindow() {
@@ -57,17 +53,13 @@ GtkAppWindow::~GtkAppWindow() {
     g_object_unref(window_);
 }
 
-void GtkAppWindow::setBackgroundColor(const Color& c) {
-    char css[160];
-    std::snprintf(css, sizeof css, "window.tavrine-window { background-color: rgba(%d,%d,%d,%.3f); }",
-                  static_cast<int>(c.red * 255 + 0.5), static_cast<int>(c.green * 255 + 0.5),
-                  static_cast<int>(c.blue * 255 + 0.5), c.alpha);
+void GtkAppWindow::setBackgroundColor(const Color& color) {
     if (!css_) {
         css_ = gtk_css_provider_new();
         gtk_style_context_add_provider_for_display(gtk_widget_get_display(GTK_WIDGET(window_)),
                                                    GTK_STYLE_PROVIDER(css_), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
-    gtk_css_provider_load_from_data(css_, css, -1);
+    gtk_css_provider_load_from_data(css_, windowCss(color).c_str(), -1);
 }
 
 void GtkAppWindow::setRootViewController(std::shared_ptr<ViewController> controller) {
@@ -101,7 +93,7 @@ void GtkAppWindow::activeChanged(GObject*, GParamSpec*, gpointer data) {
     }
 }
 
-Rect GtkApplication::mainScreenBounds() const {
+Rect DesktopApplication::mainScreenBounds() const {
     Rect bounds{{0, 0}, {kPhoneWidth, kPhoneHeight}};
     GdkDisplay* display = gdk_display_get_default();
     GListModel* monitors = display ? gdk_display_get_monitors(display) : nullptr;
@@ -115,8 +107,8 @@ Rect GtkApplication::mainScreenBounds() const {
     return bounds;
 }
 
-std::shared_ptr<Window> GtkApplication::makeWindow(const Rect& frame) {
-    window_ = std::make_shared<GtkAppWindow>(frame, rootView_, notifications_);
+std::shared_ptr<Window> DesktopApplication::makeWindow(const Rect& frame) {
+    window_ = std::make_shared<GtkAppWindow>(frame, application_, rootView_, notifications_);
     return window_;
 }
 

@@ -15,10 +15,12 @@ namespace tavrine::gtk {
 
 class GtkNotificationCenter;
 
-// The app's one window: a GtkWindow whose child is the root view.
+// The app's one window: a GtkWindow whose child is the root view, and the
+// application's window when there is an application (so the desktop matches
+// it to the program's launcher).
 class GtkAppWindow : public Window {
 public:
-    GtkAppWindow(const Rect& frame, std::shared_ptr<RootView> rootView,
+    GtkAppWindow(const Rect& frame, ::GtkApplication* application, std::shared_ptr<RootView> rootView,
                  std::shared_ptr<GtkNotificationCenter> notifications);
     ~GtkAppWindow() override;
 
@@ -28,7 +30,6 @@ public:
 
     GtkWindow* widget() const { return window_; }
     ViewController* rootViewController() const { return controller_.get(); }
-    void onClose(std::function<void()> closed) { closed_ = std::move(closed); }
 
 private:
     static void activeChanged(GObject*, GParamSpec*, gpointer self);
@@ -40,14 +41,14 @@ private:
     GtkCssProvider* css_ = nullptr;
     bool wasActive_ = false;
     bool inBackground_ = false;
-    std::function<void()> closed_;
 };
 
 // The desktop as the application sees it: one phone-sized window.
-class GtkApplication : public Application {
+class DesktopApplication : public Application {
 public:
-    GtkApplication(std::shared_ptr<RootView> rootView, std::shared_ptr<GtkNotificationCenter> notifications)
-        : rootView_(std::move(rootView)), notifications_(std::move(notifications)) {}
+    DesktopApplication(::GtkApplication* application, std::shared_ptr<RootView> rootView,
+                       std::shared_ptr<GtkNotificationCenter> notifications)
+        : application_(application), rootView_(std::move(rootView)), notifications_(std::move(notifications)) {}
 
     Rect mainScreenBounds() const override;
     std::shared_ptr<Window> makeWindow(const Rect& frame) override;
@@ -55,6 +56,7 @@ public:
     const std::shared_ptr<GtkAppWindow>& window() const { return window_; }
 
 private:
+    ::GtkApplication* application_;
     std::shared_ptr<RootView> rootView_;
     std::shared_ptr<GtkNotificationCenter> notifications_;
     std::shared_ptr<GtkAppWindow> window_;

@@ -6,5 +6,5 @@
 int main() {
     // Every open save holds a descriptor (see open_file_limit.cpp).
     (void)tavrine::raiseOpenFileLimit();
-    return tavrine::gtk::runApp({});
+    return tavrine::gtk::runApp({"tavrine", TAVRINE_APPLICATION_ID}, [] { return tavrine::gtk::DeviceOptions{}; });
 }

@@ -16,6 +16,10 @@ std::filesystem::path logFile() {
     return gRoot / "launched.log";
 }
 
+std::filesystem::path startupLogFile() {
+    return gRoot / "startup.log";
+}
+
 void removeDesktop() {
     std::error_code error;
     std::filesystem::remove_all(gRoot, error);
@@ -30,14 +34,17 @@ void installRecordingDesktop() {
     std::filesystem::create_directories(data / "applications");
     std::filesystem::create_directories(config);
 
-    // Appends one line per launch; the shell's append is one write, so
-    // handlers started close together do not mix their lines.
+    // Appends one line per launch to each log; the shell's append is one
+    // write, so handlers started close together do not mix their lines.
     auto script = gRoot / "record.sh";
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << logFile().string() << "'\n";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << logFile().string() << "'\n"
+                          << "printf '%s\\n' \"$DESKTOP_STARTUP_ID\" >> '" << startupLogFile().string() << "'\n";
     ::chmod(script.c_str(), 0755);
     const char* schemes[] = {"https", "http", "tavrinetest"};
     std::ofstream entry(data / "applications" / "tavrine-recorder.desktop");
-    entry << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string() << " %u\nMimeType=";
+    // A handler that takes startup notification, as browsers and Telegram do.
+    entry << "[Desktop Entry]\nType=Application\nName=Recorder\nStartupNotify=true\nExec=" << script.string()
+          << " %u\nMimeType=";
     std::ofstream defaults(config / "mimeapps.list");
     defaults << "[Default Applications]\n";
     for (const char* scheme : schemes) {
@@ -57,16 +64,29 @@ void installRecordingDesktop() {
     std::atexit(removeDesktop);
 }
 
+namespace {
+
+std::vector<std::string> lines(const std::filesystem::path& file) {
+    std::vector<std::string> read;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) read.push_back(line);
+    return read;
+}
+
+}  // namespace
+
 std::vector<std::string> launchedAddresses() {
-    std::vector<std::string> lines;
-    std::ifstream in(logFile());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return lines(logFile());
+}
+
+std::vector<std::string> launchStartupIds() {
+    return lines(startupLogFile());
 }
 
 void forgetLaunchedAddresses() {
     std::error_code error;
     std::filesystem::remove(logFile(), error);
+    std::filesystem::remove(startupLogFile(), error);
 }
 
 }  // namespace tavrine::engine

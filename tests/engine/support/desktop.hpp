@@ -16,7 +16,10 @@ void installRecordingDesktop();
 
 // Every address the recording handler was started with, oldest first.
 std::vector<std::string> launchedAddresses();
-// Forgets the addresses launched so far.
+// The startup notification id (X11) or activation token (Wayland) each of
+// those launches came with, empty for none; the handler takes them.
+std::vector<std::string> launchStartupIds();
+// Forgets the launches so far.
 void forgetLaunchedAddresses();
 
 }  // namespace tavrine::engine

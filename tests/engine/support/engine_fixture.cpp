@@ -3,6 +3,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/gtk/demo/picture.hpp"
 #include "platform/gtk/main_loop_wait.hpp"
 
 namespace tavrine::engine {
@@ -15,42 +16,18 @@ void settle(double seconds) {
     gtk::runFor(seconds);
 }
 
-namespace {
-
-// One attempt at drawing the widget into a PNG; says what stopped it, or
-// nothing when the file was written.
-std::string renderToPng(GtkWidget* widget, const std::filesystem::path& png) {
-    int width = gtk_widget_get_width(widget), height = gtk_widget_get_height(widget);
-    GtkNative* native = gtk_widget_get_native(widget);
-    if (width <= 0 || height <= 0 || !native) return "the widget has no size or no window";
-    g_autoptr(GdkPaintable) paintable = gtk_widget_paintable_new(widget);
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gdk_paintable_snapshot(paintable, snapshot, width, height);
-    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    if (!node) return "the widget drew nothing";
-    GskRenderer* renderer = gtk_native_get_renderer(native);
-    if (!renderer) {
-        gsk_render_node_unref(node);
-        return "the window has no renderer";
-    }
-    graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
-    GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &viewport);
-    gsk_render_node_unref(node);
-    if (!texture) return "the renderer made no texture";
-    bool saved = gdk_texture_save_to_png(texture, png.c_str());
-    g_object_unref(texture);
-    return saved ? "" : "the PNG could not be written";
-}
-
-}  // namespace
-
 // A loaded machine can ask for the picture between two frames, when the
 // widget has nothing to draw yet; a few frames later it has.
 bool screenshot(GtkWidget* widget, const std::filesystem::path& png) {
     std::string problem;
-    waitFor([&] { return (problem = renderToPng(widget, png)).empty(); }, 3);
-    if (!problem.empty()) g_printerr("screenshot %s: %s\n", png.c_str(), problem.c_str());
-    return problem.empty();
+    std::optional<demo::Picture> picture;
+    waitFor([&] { return (picture = demo::drawnAlone(widget, &problem)).has_value(); }, 3);
+    if (picture && !picture->savePng(png)) {
+        problem = "the PNG could not be written";
+        picture.reset();
+    }
+    if (!picture) g_printerr("screenshot %s: %s\n", png.c_str(), problem.c_str());
+    return picture.has_value();
 }
 
 std::filesystem::path pagesFolder() {

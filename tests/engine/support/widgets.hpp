@@ -1,17 +1,14 @@
 #pragma once
 
-#include <gtk/gtk.h>
-
-#include <string>
-#include <vector>
+#include "platform/gtk/demo/alert_window.hpp"
 
 namespace tavrine::engine {
 
-// The texts of every label under a widget, in widget order.
-std::vector<std::string> labelTexts(GtkWidget* root);
-// The titles of every button under a widget, in widget order.
-std::vector<std::string> buttonTitles(GtkWidget* root);
-// The first button under a widget with this title, or null.
-GtkWidget* buttonTitled(GtkWidget* root, const std::string& title);
+// An alert read as a person reads it, from what is on screen only: the texts
+// of its labels and the titles of its buttons in widget order, and the first
+// button with a title (tap it with g_signal_emit_by_name(button, "clicked")).
+using demo::buttonTitled;
+using demo::buttonTitles;
+using demo::labelTexts;
 
 }  // namespace tavrine::engine

@@ -1,6 +1,7 @@
 #include "platform/gtk/demo/flows.hpp"
 
 #include "platform/gtk/demo/alert_window.hpp"
+#include "platform/gtk/demo/look.hpp"
 #include "platform/gtk/demo/screen_capture.hpp"
 #include "platform/gtk/main_loop_wait.hpp"
 
@@ -20,10 +21,24 @@ constexpr const char* kPageReady = R"((() => {
   return posters.length > 0 && posters.every((img) => img.complete && img.naturalWidth > 0);
 })())";
 
-FlowFailure shoot(DemoApp& app, const char* name) {
+// Takes the screenshot of a flow, and keeps it for a look at what it shows.
+FlowFailure shoot(DemoApp& app, const char* name, std::optional<Picture>& shown) {
     gtk::runFor(kDrawTime);
     auto png = app.screenshots / (std::string(name) + ".png");
-    if (!captureScreen(png)) return "could not save the screenshot " + png.string();
+    shown = captureScreen();
+    if (!shown || !shown->savePng(png)) return "could not save the screenshot " + png.string();
+    return std::nullopt;
+}
+
+FlowFailure shoot(DemoApp& app, const char* name) {
+    std::optional<Picture> shown;
+    return shoot(app, name, shown);
+}
+
+FlowFailure alertLooks(DemoApp& app, const char* name, GtkWidget* alert, const std::vector<ShownButton>& buttons) {
+    std::optional<Picture> shown;
+    if (auto failed = shoot(app, name, shown)) return failed;
+    if (auto problem = alertProblem(*shown, alert, buttons)) return "on " + std::string(name) + ".png " + *problem;
     return std::nullopt;
 }
 
@@ -38,11 +53,16 @@ GtkWidget* waitForAlert(DemoApp& app, const std::string& text) {
     return found;
 }
 
+GtkWidget* toastLabel(DemoApp& app) {
+    auto labels = app.device.rootView->labelWidgets();
+    return labels.empty() ? nullptr : labels.back();
+}
+
 // The text of the toast on screen, without the spaces that pad it.
 std::optional<std::string> toastText(DemoApp& app) {
-    auto labels = app.device.rootView->labelWidgets();
-    if (labels.empty()) return std::nullopt;
-    std::string text = gtk_label_get_text(GTK_LABEL(labels.back()));
+    GtkWidget* label = toastLabel(app);
+    if (!label) return std::nullopt;
+    std::string text = gtk_label_get_text(GTK_LABEL(label));
     auto first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
@@ -58,7 +78,7 @@ FlowFailure updateAlert(DemoApp& app) {
     if (alertText(alert).find("Версия 1.1.0. Скачать файл?") == std::string::npos)
         return "the update alert says: " + alertText(alert);
     if (!app.page.waitUntil(kPageReady, kPatience)) return "the start page did not finish loading behind the alert";
-    if (auto failed = shoot(app, "1-update-alert")) return failed;
+    if (auto failed = alertLooks(app, "1-update-alert", alert, {{"Скачать", true}, {"Позже", false}})) return failed;
     if (!tapAlertButton(alert, "Позже")) return "the update alert has no button \"Позже\"";
     if (!gtk::runUntil([&] { return !app.device.presenter->isPresenting(); }, kPatience))
         return "the update alert stayed after \"Позже\"";
@@ -85,10 +105,21 @@ FlowFailure saveWithToast(DemoApp& app) {
     std::error_code error;
     auto size = std::filesystem::file_size(exported, error);
     if (error || size != 5 * 1024 * 1024) return "the exported file " + exported.string() + " is missing or not 5 MiB";
-    if (auto failed = shoot(app, "3-save-toast")) return failed;
-    if (!toastText(app)) return "the toast was gone before the screenshot was taken";
+    std::optional<Picture> shown;
+    if (auto failed = shoot(app, "3-save-toast", shown)) return failed;
+    GtkWidget* label = toastLabel(app);
+    if (!label) return "the toast was gone before the screenshot was taken";
+    LookProblem problem;
+    auto placed = placeOnScreen(*shown, label, problem);
+    if (!placed) return "the toast on 3-save-toast.png is " + *problem;
     // The next screenshots show their own flow, not this toast fading out.
     if (!gtk::runUntil([&] { return !toastText(app); }, kPatience)) return "the toast never went away";
+    // The page behind the toast, as it shows once the toast has gone.
+    gtk::runFor(kDrawTime);
+    auto behind = captureScreen();
+    if (!behind) return "could not take the screen behind the toast";
+    if ((problem = toastProblem(*shown, *behind, *placed, Color::white(0.1, 0.92))))
+        return "on 3-save-toast.png " + *problem;
     return std::nullopt;
 }
 
@@ -111,8 +142,9 @@ FlowFailure immersive(DemoApp& app) {
 FlowFailure offlineAlert(DemoApp& app) {
     if (!app.page.tap("a[href='https://offline.tavrine.example/app']"))
         return "the page has no link to the offline host";
-    if (!waitForAlert(app, "Нет связи с сервером")) return "no offline alert after the unreachable link";
-    return shoot(app, "5-offline-alert");
+    GtkWidget* alert = waitForAlert(app, "Нет связи с сервером");
+    if (!alert) return "no offline alert after the unreachable link";
+    return alertLooks(app, "5-offline-alert", alert, {{"Повторить", true}});
 }
 
 }  // namespace

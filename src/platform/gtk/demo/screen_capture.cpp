@@ -4,53 +4,76 @@
 #include <X11/Xutil.h>
 #include <gdk/x11/gdkx.h>
 
-#include <vector>
+#include <cmath>
 
 namespace tavrine::demo {
 namespace {
 
 // The 8-bit value of one colour channel of an X pixel, whatever its mask.
-guint8 channel(unsigned long pixel, unsigned long mask) {
+int channel(unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0;
     int shift = 0;
     while (!((mask >> shift) & 1)) ++shift;
     unsigned long value = (pixel & mask) >> shift, top = mask >> shift;
-    return static_cast<guint8>(value * 255 / top);
+    return static_cast<int>(value * 255 / top);
+}
+
+Display* xDisplay() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+    return gdk_x11_display_get_xdisplay(display);
 }
 
 }  // namespace
 
-bool captureScreen(const std::filesystem::path& png) {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
-    Display* x = gdk_x11_display_get_xdisplay(display);
+std::optional<Picture> captureScreen() {
+    Display* x = xDisplay();
+    if (!x) return std::nullopt;
     Window root = DefaultRootWindow(x);
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(x, root, &attributes)) return false;
+    if (!XGetWindowAttributes(x, root, &attributes)) return std::nullopt;
     // Every request GTK made so far must have reached the server first.
     XSync(x, False);
     XImage* image = XGetImage(x, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!image) return false;
-    const int width = attributes.width, height = attributes.height;
-    std::vector<guint8> rgb(static_cast<std::size_t>(width) * height * 3);
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            unsigned long pixel = XGetPixel(image, column, row);
-            guint8* out = &rgb[(static_cast<std::size_t>(row) * width + column) * 3];
-            out[0] = channel(pixel, image->red_mask);
-            out[1] = channel(pixel, image->green_mask);
-            out[2] = channel(pixel, image->blue_mask);
+    if (!image) return std::nullopt;
+    Picture picture(attributes.width, attributes.height);
+    bool drawn = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            Rgba& out = picture.at(x, y);
+            out = {channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                   channel(pixel, image->blue_mask)};
+            drawn = drawn || distance(out, picture.at(0, 0)) != 0;
         }
     }
     XDestroyImage(image);
-    // One colour over the whole screen means nothing was drawn yet (or the
-    // capture missed what GL drew): that is no picture of the app.
-    bool drawn = false;
-    for (std::size_t i = 3; i < rgb.size() && !drawn; ++i) drawn = rgb[i] != rgb[i % 3];
-    if (!drawn) return false;
-    g_autoptr(GBytes) bytes = g_bytes_new(rgb.data(), rgb.size());
-    g_autoptr(GdkTexture) texture = gdk_memory_texture_new(width, height, GDK_MEMORY_R8G8B8, bytes, width * 3);
-    return gdk_texture_save_to_png(texture, png.c_str());
+    if (!drawn) return std::nullopt;
+    return picture;
+}
+
+bool captureScreen(const std::filesystem::path& png) {
+    auto picture = captureScreen();
+    return picture && picture->savePng(png);
+}
+
+std::optional<Box> screenBox(GtkWidget* widget) {
+    Display* x = xDisplay();
+    GtkNative* native = gtk_widget_get_native(widget);
+    GdkSurface* surface = native ? gtk_native_get_surface(native) : nullptr;
+    if (!x || !surface || !GDK_IS_X11_SURFACE(surface)) return std::nullopt;
+    graphene_rect_t bounds;
+    if (!gtk_widget_compute_bounds(widget, GTK_WIDGET(native), &bounds)) return std::nullopt;
+    // The native widget sits inside its surface after the client-side shadow.
+    double shadowX = 0, shadowY = 0;
+    gtk_native_get_surface_transform(native, &shadowX, &shadowY);
+    int left = 0, top = 0;
+    Window child;
+    if (!XTranslateCoordinates(x, gdk_x11_surface_get_xid(surface), DefaultRootWindow(x), 0, 0, &left, &top, &child))
+        return std::nullopt;
+    auto whole = [](double value) { return static_cast<int>(std::lround(value)); };
+    return Box{left + whole(shadowX + bounds.origin.x), top + whole(shadowY + bounds.origin.y),
+               whole(bounds.size.width), whole(bounds.size.height)};
 }
 
 }  // namespace tavrine::demo

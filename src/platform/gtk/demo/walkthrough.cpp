@@ -2,22 +2,31 @@
 
 #include <cstdio>
 
-#include "app/app_delegate.hpp"
 #include "app/web_view_controller.hpp"
 #include "platform/gtk/demo/flows.hpp"
 #include "platform/gtk/demo/folder_export_chooser.hpp"
 #include "platform/gtk/demo/screen_capture.hpp"
+#include "platform/gtk/demo/toolkit_complaints.hpp"
 #include "platform/gtk/demo/window_manager.hpp"
 #include "platform/gtk/extension_location.hpp"
 
 namespace tavrine::demo {
 namespace {
 
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += (text.empty() ? "" : "; ") + line;
+    return text;
+}
+
 // Runs the flows in order and stops at the first that did not happen, since
-// the ones after it start from the screen it should have left.
-int runFlows(DemoApp& app) {
+// the ones after it start from the screen it should have left. What the
+// toolkit complained of during a flow (start-up counts to the first) fails it.
+int runFlows(DemoApp& app, ComplaintLog& complaints) {
     for (const Flow& flow : demoFlows()) {
-        if (auto failure = flow.run(app)) {
+        FlowFailure failure = flow.run(app);
+        if (auto said = complaints.take(); !failure && !said.empty()) failure = "GTK complained: " + joined(said);
+        if (failure) {
             std::printf("FAILED  %s: %s\n", flow.name, failure->c_str());
             captureScreen(app.screenshots / "failed.png");
             return 1;
@@ -30,19 +39,21 @@ int runFlows(DemoApp& app) {
 
 }  // namespace
 
-int runWalkthrough(gtk::DeviceOptions options, const std::filesystem::path& folder) {
-    g_set_prgname("tavrine");
+int runWalkthrough(const gtk::Program& program, gtk::DeviceOptions options, const std::filesystem::path& folder) {
+    static ComplaintLog complaints;
+    watchToolkitComplaints([](const std::string& complaint) { complaints.add(complaint); });
+    g_set_prgname(program.name);
     if (!gtk_init_check()) {
-        std::fprintf(stderr, "tavrine-demo: no display to walk through the demo on\n");
+        std::fprintf(stderr, "%s: no display to walk through the demo on\n", program.name);
         return 1;
     }
     if (!waitForWindowManager(10)) {
-        std::fprintf(stderr, "tavrine-demo: the walkthrough needs an X display with a window manager\n");
+        std::fprintf(stderr, "%s: the walkthrough needs an X display with a window manager\n", program.name);
         return 1;
     }
     if (options.extensionDirectory.empty()) options.extensionDirectory = gtk::defaultExtensionDirectory();
     if (auto problem = gtk::extensionProblem(options.extensionDirectory)) {
-        std::fprintf(stderr, "tavrine-demo: broken installation: %s\n", problem->c_str());
+        std::fprintf(stderr, "%s: broken installation: %s\n", program.name, problem->c_str());
         return 2;
     }
     // A fresh profile: no cookie or cache of an earlier run changes what the
@@ -55,19 +66,26 @@ int runWalkthrough(gtk::DeviceOptions options, const std::filesystem::path& fold
     std::error_code error;
     std::filesystem::create_directories(exports, error);
     if (error) {
-        std::fprintf(stderr, "tavrine-demo: cannot make %s: %s\n", exports.c_str(), error.message().c_str());
+        std::fprintf(stderr, "%s: cannot make %s: %s\n", program.name, exports.c_str(), error.message().c_str());
         return 1;
     }
     options.exportChooser = std::make_shared<FolderExportChooser>(exports);
 
+    // The program's application, as the desktop starts it, but not the one
+    // instance: its profile is its own, so it may run beside a person's app.
+    g_autoptr(GtkApplication) application = gtk_application_new(program.applicationId, G_APPLICATION_NON_UNIQUE);
+    g_autoptr(GError) failure = nullptr;
+    if (!g_application_register(G_APPLICATION(application), nullptr, &failure)) {
+        std::fprintf(stderr, "%s: cannot register with the desktop: %s\n", program.name, failure->message);
+        return 1;
+    }
     int status;
     {
-        gtk::GtkDevice device(std::move(options));
-        auto delegate = std::make_shared<AppDelegate>(device.services());
-        delegate->didFinishLaunching();
-        auto* controller = dynamic_cast<WebViewController*>(device.window()->rootViewController());
-        DemoApp app{device, Page(controller->webView), folder, exports};
-        status = runFlows(app);
+        gtk::LaunchedApp launched = gtk::launchApp(application, std::move(options));
+        auto* controller = dynamic_cast<WebViewController*>(launched.device->window()->rootViewController());
+        DemoApp app{*launched.device, Page(controller->webView), folder, exports};
+        status = runFlows(app, complaints);
+        launched.delegate.reset();
     }
     std::filesystem::remove_all(profile, error);
     return status;
