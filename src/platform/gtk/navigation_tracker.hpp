@@ -23,14 +23,17 @@ namespace tavrine::gtk {
 // - a response or a provisional failure of the main frame says so.
 // Ambiguous, and settled so:
 // - every other navigation (a link to a named frame, a form, a script, a
-//   history step, a meta refresh, in any frame, of any scheme) is let through without the
-//   app. A sub-frame's then loads, as the app would allow anyway; a
+//   history step, a meta refresh, in any frame, of any scheme) is let
+//   through without the app. A sub-frame's then loads, as the app would
+//   allow anyway; a
 //   non-web scheme does nothing in a sub-frame. In the main frame, the web
 //   process refuses, before its request leaves, every address the main
 //   frame may not load (main_frame_rule.hpp); the failure that follows
 //   names it, and the app decides it then as the main frame's: it leaves
 //   the app. The main frame's own-site loads are put to the app at their
-//   response.
+//   response (before anything of them shows). A history step restored from
+//   the back-forward cache has no response: the app hears of it only
+//   through its finished load.
 // - a main-frame response or failure that matches no decision is decided by
 //   the app from its own address, so nothing shows unless the app allowed
 //   it, whatever the page did before.
