@@ -26,6 +26,9 @@ const ByteSet kSchemeBytes = bytes({kUnreserved.substr(0, 62), "+-."});
 // userinfo, reg-name, port and the ":" and "@" between them; "[" and "]"
 // only as the brackets of an IP literal, which the caller checks.
 const ByteSet kAuthorityBytes = bytes({kUnreserved, kSubDelims, ":@[]"});
+// Inside the brackets of an IP literal: hexadecimal, ":", "." and the
+// characters of an IPvFuture.
+const ByteSet kIpLiteralBytes = bytes({kUnreserved, kSubDelims, ":"});
 const ByteSet kPathBytes = bytes({kUnreserved, kSubDelims, ":@/"});
 const ByteSet kQueryBytes = bytes({kUnreserved, kSubDelims, ":@/?"});
 
@@ -63,7 +66,11 @@ void appendAuthority(std::string& out, std::string_view authority) {
     if (!userinfo.empty()) out.push_back('@');
     if (hostPort.starts_with('[')) {
         const auto close = hostPort.find(']');
-        if (close != std::string_view::npos) {
+        const std::string_view literal =
+            close == std::string_view::npos ? std::string_view() : hostPort.substr(1, close - 1);
+        bool plain = close != std::string_view::npos;
+        for (unsigned char c : literal) plain = plain && kIpLiteralBytes[c];
+        if (plain) {
             out.append(hostPort.substr(0, close + 1));
             hostPort.remove_prefix(close + 1);
         }

@@ -24,19 +24,27 @@ std::string decodePiece(std::string_view piece) {
     return encoded ? decode(*encoded) : std::string(piece);
 }
 
+// Boost.URL 1.81 takes "https://a@b@evil.example/" as host "b" and path
+// "@evil.example/"; RFC 3986 wants the path after an authority empty or
+// starting with "/", and a browser reads the host as "evil.example".
+bool pathFitsAuthority(const urls::url_view_base& url) {
+    return !url.has_authority() || url.encoded_path().empty() || url.encoded_path().starts_with('/');
+}
+
 }  // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
     auto parsed = urls::parse_uri(text);
     if (!parsed) return std::nullopt;
+    if (!pathFitsAuthority(*parsed)) return std::nullopt;
     return Url(urls::url(*parsed));
 }
 
 std::optional<Url> Url::resolve(const Url& base, std::string_view reference) {
     auto ref = urls::parse_uri_reference(reference);
-    if (!ref) return std::nullopt;
+    if (!ref || !pathFitsAuthority(*ref)) return std::nullopt;
     urls::url out;
-    if (!urls::resolve(base.url_, *ref, out)) return std::nullopt;
+    if (!urls::resolve(base.url_, *ref, out) || !pathFitsAuthority(out)) return std::nullopt;
     return Url(std::move(out));
 }
 

@@ -38,6 +38,9 @@ TEST(EngineAddress, EscapesOnlyWhatRfc3986ForbidsWhereItStands) {
         EXPECT_EQ(rfc3986Form(c.engine), std::optional<std::string>(c.rfc)) << c.engine;
         EXPECT_TRUE(parseEngineAddress(c.engine)) << c.engine;
     }
+    // Brackets around anything but an IP literal are plain bytes: escaped, and then no authority at all.
+    EXPECT_EQ(rfc3986Form("https://[\xA0::1]:8443/x"), "https://%5B%A0::1%5D:8443/x");
+    EXPECT_FALSE(parseEngineAddress("https://[\xA0::1]:8443/x"));
     for (const char* notAnAddress : {"", "//app.tavrine.example/", ":x", "1http://x/", "ht tp://x/", "/app"})
         EXPECT_EQ(rfc3986Form(notAnAddress), std::nullopt) << notAnAddress;
 }

@@ -28,8 +28,11 @@ TEST(Url, HostIsAbsentForBlankDataAndEmptyAuthorities) {
 }
 
 TEST(Url, RejectsTextThatIsNotAnAbsoluteAddress) {
-    for (const char* text : {"", "no scheme", "/relative/path", "https://bad host/", "http://[::1/"})
+    for (const char* text : {"", "no scheme", "/relative/path", "https://bad host/", "http://[::1/",
+                             "https://x@app.tavrine.example@evil.example/"})
         EXPECT_FALSE(Url::parse(text)) << text;
+    auto base = *Url::parse("https://app.tavrine.example");
+    EXPECT_FALSE(Url::resolve(base, "//x@app.tavrine.example@evil.example/a"));
 }
 
 TEST(Url, ResolvesReferencesAgainstABase) {
