@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gtk/extension/capture_wire.hpp"
+#include "platform/gtk/extension/frame_script.hpp"
 
 namespace tavrine::gtk {
 namespace {
@@ -67,13 +68,10 @@ void wrapCapture(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* fra
     const char* uri = webkit_frame_get_uri(frame);
     auto* reporter = new Reporter{webkit_web_page_get_id(page), uri ? uri : "",
                                   static_cast<bool>(webkit_frame_is_main_frame(frame))};
-    g_autoptr(JSCContext) context = webkit_frame_get_js_context_for_script_world(frame, world);
-    g_autoptr(JSCValue) reportFunction =
-        jsc_value_new_function(context, "report", G_CALLBACK(report), reporter, deleteReporter, G_TYPE_DOUBLE, 2,
-                               G_TYPE_BOOLEAN, G_TYPE_DOUBLE);
-    g_autoptr(JSCValue) wrapper = jsc_context_evaluate(context, kWrapper, -1);
-    g_autoptr(JSCValue) result = jsc_value_function_call(wrapper, JSC_TYPE_VALUE, reportFunction, G_TYPE_NONE);
-    jsc_context_clear_exception(context);
+    installInFrame(frame, world, kWrapper, [reporter](JSCContext* context) {
+        return jsc_value_new_function(context, "report", G_CALLBACK(report), reporter, deleteReporter, G_TYPE_DOUBLE, 2,
+                                      G_TYPE_BOOLEAN, G_TYPE_DOUBLE);
+    });
 }
 
 }  // namespace

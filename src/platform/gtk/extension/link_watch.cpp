@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/gtk/extension/frame_script.hpp"
 #include "platform/gtk/extension/link_wire.hpp"
 
 namespace tavrine::gtk {
@@ -60,12 +61,10 @@ constexpr const char* kListener = R"JS((function(tell){
 
 void listenForClicks(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     auto* reporter = new Reporter{webkit_web_page_get_id(page), static_cast<bool>(webkit_frame_is_main_frame(frame))};
-    g_autoptr(JSCContext) context = webkit_frame_get_js_context_for_script_world(frame, world);
-    g_autoptr(JSCValue) tellFunction = jsc_value_new_function(
-        context, "tell", G_CALLBACK(tell), reporter, deleteReporter, G_TYPE_NONE, 2, G_TYPE_STRING, G_TYPE_STRING);
-    g_autoptr(JSCValue) listener = jsc_context_evaluate(context, kListener, -1);
-    g_autoptr(JSCValue) result = jsc_value_function_call(listener, JSC_TYPE_VALUE, tellFunction, G_TYPE_NONE);
-    jsc_context_clear_exception(context);
+    installInFrame(frame, world, kListener, [reporter](JSCContext* context) {
+        return jsc_value_new_function(context, "tell", G_CALLBACK(tell), reporter, deleteReporter, G_TYPE_NONE, 2,
+                                      G_TYPE_STRING, G_TYPE_STRING);
+    });
 }
 
 }  // namespace
