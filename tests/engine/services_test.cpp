@@ -196,38 +196,44 @@ TEST_F(ServicesTest, AlertsShowTheirButtonsInOrderAndCloseBeforeTheHandlerRuns) 
 }
 
 struct PickerDelegate : DocumentPickerDelegate {
-    void documentPickerDidPickDocuments(const std::vector<std::filesystem::path>& urls) override { picked = urls; }
-    void documentPickerWasCancelled() override { cancelled = true; }
-    std::optional<std::vector<std::filesystem::path>> picked;
-    bool cancelled = false;
+    void documentPickerDidPickDocuments(const std::vector<std::filesystem::path>& urls) override {
+        outcome = "picked " + (urls.size() == 1 ? urls.front().string() : "?");
+    }
+    void documentPickerWasCancelled() override { outcome = "cancelled"; }
+    void documentPickerDidFailToCopy() override { outcome = "copy failed"; }
+    std::string outcome;
 };
 
+// Picked, cancelled, and picked into a place that takes no file (a folder
+// that is not there): the copy fails and the delegate hears so.
 TEST_F(ServicesTest, TheExportSheetCopiesTheFileWhereTheUserChose) {
-    for (bool pick : {true, false}) {
-        auto destination = folder / "chosen";
-        std::filesystem::create_directories(destination);
+    const auto chosen = folder / "chosen", missing = folder / "missing";
+    std::filesystem::create_directories(chosen);
+    const std::pair<std::optional<std::filesystem::path>, std::string> cases[] = {
+        {chosen, "picked " + (chosen / "a_b_c_.txt").string()},
+        {std::nullopt, "cancelled"},
+        {missing, "copy failed"},
+    };
+    for (const auto& [place, outcome] : cases) {
         auto options = deviceOptions();
-        auto chooser = std::make_shared<PickFolder>(pick ? std::optional(destination) : std::nullopt);
+        auto chooser = std::make_shared<PickFolder>(place);
         options.exportChooser = chooser;
         device = std::make_unique<gtk::GtkDevice>(options);
-        auto source = folder / "tmp" / "save" / "a_b_c_.txt";
+        auto source = folder / "source" / "a_b_c_.txt";
         std::filesystem::create_directories(source.parent_path());
         std::ofstream(source) << "payload";
         auto delegate = std::make_shared<PickerDelegate>();
-        device->presenter->presentExportPicker(ExportPickerRequest{{source}, true}, delegate, true);
+        EXPECT_TRUE(device->presenter->presentExportPicker(ExportPickerRequest{{source}, true}, delegate, true));
         EXPECT_TRUE(device->presenter->isPresenting());
-        ASSERT_TRUE(waitFor([&] { return delegate->picked || delegate->cancelled; }));
+        ASSERT_TRUE(waitFor([&] { return !delegate->outcome.empty(); }));
+        EXPECT_EQ(delegate->outcome, outcome);
         EXPECT_EQ(chooser->offered, std::vector<std::string>{"a_b_c_.txt"});
         EXPECT_FALSE(device->presenter->isPresenting());
         EXPECT_TRUE(std::filesystem::exists(source)) << "the export is a copy";
-        if (pick) {
-            ASSERT_TRUE(delegate->picked);
-            std::ifstream copied(destination / "a_b_c_.txt");
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "payload");
-        } else {
-            EXPECT_TRUE(delegate->cancelled);
-        }
     }
+    std::ifstream copied(chosen / "a_b_c_.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "payload");
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace

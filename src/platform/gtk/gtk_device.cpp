@@ -6,6 +6,7 @@
 #include "platform/gtk/gtk_animator.hpp"
 #include "platform/gtk/soup_url_session.hpp"
 #include "platform/posix/posix_files.hpp"
+#include "platform/posix/run_folder.hpp"
 
 namespace tavrine::gtk {
 namespace {
@@ -26,11 +27,11 @@ std::filesystem::path privateFolder(const std::filesystem::path& path) {
 
 std::filesystem::path userFolder(const char* base) {
     std::string which(base);
-    std::filesystem::path root = which == "data"    ? g_get_user_data_dir()
-                                 : which == "cache" ? g_get_user_cache_dir()
-                                                    : systemTemporaryDirectory();
-    if (which == "tmp") return root / ("tavrine-" + std::to_string(::getuid()));
-    return root / "tavrine";
+    // Saves go to the cache folder too: it is the user's own and on disk,
+    // where the shared temporary folder may be in memory (a save may be
+    // 1 GiB) and holds names that other users can take first.
+    if (which == "saves") return std::filesystem::path(g_get_user_cache_dir()) / "tavrine" / "saves";
+    return std::filesystem::path(which == "data" ? g_get_user_data_dir() : g_get_user_cache_dir()) / "tavrine";
 }
 
 GtkDevice::GtkDevice(DeviceOptions options) : options_(std::move(options)) {
@@ -61,7 +62,8 @@ GtkDevice::GtkDevice(DeviceOptions options) : options_(std::move(options)) {
     engineOptions.mockCaptureDevices = options_.mockCaptureDevices;
     engine = std::make_shared<GtkWebEngine>(std::move(engineOptions));
     urlSession = std::make_shared<SoupUrlSession>(options_.route);
-    files = std::make_shared<PosixFileSystem>(privateFolder(orDefault(options_.temporaryDirectory, userFolder("tmp"))));
+    saveFolder_ = RunFolder::make(orDefault(options_.temporaryDirectory, userFolder("saves")));
+    files = std::make_shared<PosixFileSystem>(saveFolder_ ? std::optional(saveFolder_->path()) : std::nullopt);
 }
 
 GtkDevice::~GtkDevice() = default;

@@ -12,17 +12,19 @@
 #include "platform/gtk/gtk_web_engine.hpp"
 #include "platform/gtk/gtk_window.hpp"
 #include "platform/gtk/network_route.hpp"
+#include "platform/posix/run_folder.hpp"
 #include "platform/services.hpp"
 
 namespace tavrine::gtk {
 
 struct DeviceOptions {
     std::optional<NetworkRoute> route;
-    // Empty: the defaults (the extension beside the program; the user's data,
-    // cache and temporary folders under "tavrine").
+    // Empty: the defaults (the extension beside the program; the user's data
+    // and cache folders under "tavrine", saves in "saves" under the latter).
     std::filesystem::path extensionDirectory;
     std::filesystem::path dataDirectory;
     std::filesystem::path cacheDirectory;
+    // The root of the save folders (see RunFolder).
     std::filesystem::path temporaryDirectory;
     // Empty: the desktop's save dialog.
     std::shared_ptr<ExportChooser> exportChooser;
@@ -53,9 +55,11 @@ public:
 
 private:
     DeviceOptions options_;
+    std::unique_ptr<RunFolder> saveFolder_;
 };
 
-// The folder "tavrine" under the user's data, cache or temporary folder.
+// The folder "tavrine" under the user's data or cache folder, or the root of
+// the save folders ("saves").
 std::filesystem::path userFolder(const char* base);
 
 }  // namespace tavrine::gtk

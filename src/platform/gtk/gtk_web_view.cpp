@@ -442,8 +442,6 @@ gboolean GtkWebView::onUserMessage(WebKitWebView*, WebKitUserMessage* message, g
     if (g_strcmp0(webkit_user_message_get_name(message), wire::kMessageName) != 0) return FALSE;
     wire::PageMessage page;
     if (!wire::unpack(webkit_user_message_get_parameters(message), page)) return TRUE;
-    // A function kept from a document its frame has left speaks for no frame.
-    if (page.stale) return TRUE;
     for (const auto& [name, weakHandler] : self->handlers_) {
         if (name != page.handlerName) continue;
         auto handler = weakHandler.lock();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace tavrine::sim {
 namespace {
@@ -100,16 +101,31 @@ void SimPresenter::presentAlert(Alert value, bool animated) {
     alert = std::move(value);
 }
 
-void SimPresenter::presentExportPicker(const ExportPickerRequest& request,
+bool SimPresenter::presentExportPicker(const ExportPickerRequest& request,
                                        std::weak_ptr<DocumentPickerDelegate> delegate, bool animated) {
-    if (isPresenting()) {
+    if (isPresenting() || refusePicker) {
         log_.record("presenter.presentExportPicker refused");
         ++refused;
-        return;
+        return false;
     }
     log_.record(std::string("presenter.presentExportPicker") + (animated ? " animated" : ""));
     picker = request;
     pickerDelegate_ = std::move(delegate);
+    return true;
+}
+
+void SimPresenter::afterDismissal(std::function<void()> step) {
+    afterDismissal_.push_back(std::move(step));
+    if (!isPresenting()) dismissed();
+}
+
+// Called once the handler of what closed has run.
+void SimPresenter::dismissed() {
+    if (afterDismissal_.empty()) return;
+    queue_.post([this] {
+        if (isPresenting()) return;  // the next dismissal runs them
+        for (auto& step : std::exchange(afterDismissal_, {})) step();
+    });
 }
 
 void SimPresenter::tap(const std::string& title) {
@@ -120,6 +136,7 @@ void SimPresenter::tap(const std::string& title) {
         log_.record("alert.tap " + title);
         alert.reset();
         if (handler) handler();
+        dismissed();
         return;
     }
 }
@@ -135,6 +152,7 @@ void SimPresenter::pickExport(const std::filesystem::path& folder) {
     log_.record("picker.pick");
     picker.reset();
     if (auto delegate = pickerDelegate_.lock()) delegate->documentPickerDidPickDocuments(destinations);
+    dismissed();
 }
 
 void SimPresenter::cancelExport() {
@@ -142,6 +160,15 @@ void SimPresenter::cancelExport() {
     log_.record("picker.cancel");
     picker.reset();
     if (auto delegate = pickerDelegate_.lock()) delegate->documentPickerWasCancelled();
+    dismissed();
+}
+
+void SimPresenter::failExport() {
+    if (!picker) return;
+    log_.record("picker.copyFailed");
+    picker.reset();
+    if (auto delegate = pickerDelegate_.lock()) delegate->documentPickerDidFailToCopy();
+    dismissed();
 }
 
 void SimWindowScene::requestGeometryUpdate(OrientationMask orientations, std::function<void()> errorHandler) {
