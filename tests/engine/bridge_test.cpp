@@ -126,13 +126,6 @@ protected:
         auto view = std::static_pointer_cast<gtk::GtkWebView>(controller->webView);
         return waitFor([&] { return address() == url && !webkit_web_view_is_loading(view->widget()); });
     }
-    bool toastShows(const std::string& text) {
-        return waitFor([&] {
-            for (GtkWidget* label : device->rootView->labelWidgets())
-                if (gtk_label_get_text(GTK_LABEL(label)) == "  " + text + "  ") return true;
-            return false;
-        });
-    }
 };
 
 TEST_P(HistoryTest, APageShownAgainByBackOrForwardKeepsItsBridge) {

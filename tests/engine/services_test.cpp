@@ -172,6 +172,43 @@ TEST_F(ServicesTest, TheUrlSessionAnswersOffTheMainThreadAndEndsAtItsTimeOut) {
     EXPECT_FALSE(down.body.has_value());
 }
 
+// Tearing the session down ends what is in flight: a request the server holds
+// and one asked for just before, each completed once, as cancelled, at once
+// rather than at its time-out, and nothing of either is kept afterwards.
+TEST_F(ServicesTest, TearingTheUrlSessionDownCancelsTheRequestsInFlight) {
+    struct Outcomes {
+        std::mutex mutex;
+        std::vector<UrlSessionResult> results;
+    };
+    auto outcomes = std::make_shared<Outcomes>();
+    auto heldByTasks = std::make_shared<int>();
+    std::weak_ptr<int> kept = heldByTasks;
+    auto ask = [&] {
+        UrlRequest request;
+        request.url = Url::parse("https://app.tavrine.example/__test/hang");
+        request.timeoutSeconds = 60;
+        device->urlSession->dataTask(request, [outcomes, heldByTasks](UrlSessionResult result) {
+            std::lock_guard lock(outcomes->mutex);
+            outcomes->results.push_back(std::move(result));
+        });
+    };
+    ask();
+    settle(1);  // the first is with the server by now
+    ask();
+    heldByTasks.reset();
+
+    const auto started = std::chrono::steady_clock::now();
+    device.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(kept.expired()) << "both tasks are gone, with what they held";
+    std::lock_guard lock(outcomes->mutex);
+    ASSERT_EQ(outcomes->results.size(), 2u);
+    for (const auto& result : outcomes->results) {
+        EXPECT_EQ(result.error, (LoadError{kNetworkErrorDomain, kCancelledErrorCode}));
+        EXPECT_FALSE(result.body.has_value());
+    }
+}
+
 TEST_F(ServicesTest, AlertsShowTheirButtonsInOrderAndCloseBeforeTheHandlerRuns) {
     std::vector<std::string> tapped;
     Alert alert;

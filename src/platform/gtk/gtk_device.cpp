@@ -27,11 +27,8 @@ std::filesystem::path privateFolder(const std::filesystem::path& path) {
 
 std::filesystem::path userFolder(const char* base) {
     std::string which(base);
-    // Saves go to the cache folder too: it is the user's own and on disk,
-    // where the shared temporary folder may be in memory (a save may be
-    // 1 GiB) and holds names that other users can take first.
-    if (which == "saves") return std::filesystem::path(g_get_user_cache_dir()) / "tavrine" / "saves";
-    return std::filesystem::path(which == "data" ? g_get_user_data_dir() : g_get_user_cache_dir()) / "tavrine";
+    std::filesystem::path root = which == "data" ? g_get_user_data_dir() : g_get_user_cache_dir();
+    return root / "tavrine";
 }
 
 GtkDevice::GtkDevice(DeviceOptions options) : options_(std::move(options)) {
@@ -62,7 +59,10 @@ GtkDevice::GtkDevice(DeviceOptions options) : options_(std::move(options)) {
     engineOptions.mockCaptureDevices = options_.mockCaptureDevices;
     engine = std::make_shared<GtkWebEngine>(std::move(engineOptions));
     urlSession = std::make_shared<SoupUrlSession>(options_.route);
-    saveFolder_ = RunFolder::make(orDefault(options_.temporaryDirectory, userFolder("saves")));
+    // Saves go under the cache folder: it is the user's own and on disk, where
+    // the shared temporary folder may be in memory (a save may be 1 GiB) and
+    // holds names that other users can take first.
+    saveFolder_ = RunFolder::make(orDefault(options_.temporaryDirectory, userFolder("cache") / "saves"));
     files = std::make_shared<PosixFileSystem>(saveFolder_ ? std::optional(saveFolder_->path()) : std::nullopt);
 }
 

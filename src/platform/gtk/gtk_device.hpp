@@ -58,8 +58,7 @@ private:
     std::unique_ptr<RunFolder> saveFolder_;
 };
 
-// The folder "tavrine" under the user's data or cache folder, or the root of
-// the save folders ("saves").
+// The folder "tavrine" under the user's data or cache folder.
 std::filesystem::path userFolder(const char* base);
 
 }  // namespace tavrine::gtk

@@ -150,13 +150,13 @@ void GtkPresenter::afterDismissal(std::function<void()> step) {
         runAfterDismissal();
 }
 
-// The alert's handler runs right after the alert is hidden, so the steps are
-// only scheduled then, and run once nothing shows any more. A picker ends in
-// finishExport, which schedules them itself.
+// An alert closes by being destroyed, and its handler runs right after that,
+// so the steps are only scheduled then, and run once nothing shows any more.
+// A picker ends in finishExport, which schedules them itself.
 void GtkPresenter::watchAlert() {
     if (!alert_ || watchingAlert_) return;
     watchingAlert_ = true;
-    g_signal_connect_swapped(alert_, "hide", G_CALLBACK(+[](GtkPresenter* self) {
+    g_signal_connect_swapped(alert_, "destroy", G_CALLBACK(+[](GtkPresenter* self) {
                                  if (!self->watchingAlert_) return;
                                  self->watchingAlert_ = false;
                                  self->runAfterDismissal();

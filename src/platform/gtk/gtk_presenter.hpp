@@ -44,7 +44,7 @@ private:
     GtkWidget* alert_ = nullptr;
     bool choosing_ = false;
     std::vector<std::function<void()>> afterDismissal_;
-    bool watchingAlert_ = false;  // for its "hide"
+    bool watchingAlert_ = false;  // for its "destroy"
     guint dismissalSource_ = 0;
 };
 
