@@ -29,6 +29,16 @@ protected:
         if (HasFatalFailure()) return;
         servePage(kSiteHost, "/app/index.html", readFile(pagesFolder() / "save.html"));
     }
+    // Launches the app on the save page, its save dialog answered with the
+    // test's folder.
+    void launchSaving(gtk::DeviceOptions options) {
+        chooser = std::make_shared<PickFolder>(folder);
+        options.exportChooser = chooser;
+        launch(std::move(options));
+        ASSERT_TRUE(pageLoaded("document.title === 'save'"));
+    }
+
+    std::shared_ptr<PickFolder> chooser;
 };
 
 TEST_F(SavingTest, AFileSavedInChunksArrivesWhereTheUserChoseAndTheToastSaysSo) {
@@ -90,11 +100,7 @@ TEST_F(SavingTest, TheIdOfASaveThatCannotOpenReachesThePageAsPlainText) {
 // own slicing) is carried as it is: in a file name it becomes U+FFFD, and the
 // failure callback hands the page back the very id it sent.
 TEST_F(SavingTest, AnUnpairedSurrogateInASaveNameOrIdGoesThroughTheWholeApp) {
-    auto chooser = std::make_shared<PickFolder>(folder);
-    auto options = deviceOptions();
-    options.exportChooser = chooser;
-    launch(options);
-    ASSERT_TRUE(pageLoaded("document.title === 'save'"));
+    ASSERT_NO_FATAL_FAILURE(launchSaving(deviceOptions()));
 
     evaluate("save('clip\\ud83d.bin', 48 * 1024, 16 * 1024); true");
     ASSERT_TRUE(toastShows("Файл сохранён: clip\uFFFD.bin"));
@@ -127,12 +133,9 @@ TEST_P(ForeignSaveFolderTest, IsNeverWrittenInto) {
         std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
         std::filesystem::create_directory_symlink(elsewhere, saves);
     }
-    auto chooser = std::make_shared<PickFolder>(folder);
     auto options = deviceOptions();
     options.temporaryDirectory = saves;
-    options.exportChooser = chooser;
-    launch(options);
-    ASSERT_TRUE(pageLoaded("document.title === 'save'"));
+    ASSERT_NO_FATAL_FAILURE(launchSaving(options));
 
     evaluate("save('private.bin', 48 * 1024, 16 * 1024); true");
     ASSERT_TRUE(toastShows("Файл сохранён: private.bin"));
@@ -157,11 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Saves, ForeignSaveFolderTest,
 // its save dialog opens once the alert has closed.
 TEST_F(SavingTest, AFileFinishedWhileAnAlertShowsWaitsForItToClose) {
     servePage(kSiteHost, "/api/app/ipa", R"({"versionCode": 999999999, "url": "/files/tavrine.ipa"})");
-    auto chooser = std::make_shared<PickFolder>(folder);
-    auto options = deviceOptions();
-    options.exportChooser = chooser;
-    launch(options);
-    ASSERT_TRUE(pageLoaded("document.title === 'save'"));
+    ASSERT_NO_FATAL_FAILURE(launchSaving(deviceOptions()));
     ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
 
     evaluate("save('waited.bin', 48 * 1024, 16 * 1024); true");

@@ -149,25 +149,23 @@ void SimPresenter::pickExport(const std::filesystem::path& folder) {
         std::filesystem::copy_file(file, destination, std::filesystem::copy_options::overwrite_existing);
         destinations.push_back(destination);
     }
-    log_.record("picker.pick");
-    picker.reset();
-    if (auto delegate = pickerDelegate_.lock()) delegate->documentPickerDidPickDocuments(destinations);
-    dismissed();
+    endPicker("picker.pick",
+              [&](DocumentPickerDelegate& delegate) { delegate.documentPickerDidPickDocuments(destinations); });
 }
 
 void SimPresenter::cancelExport() {
-    if (!picker) return;
-    log_.record("picker.cancel");
-    picker.reset();
-    if (auto delegate = pickerDelegate_.lock()) delegate->documentPickerWasCancelled();
-    dismissed();
+    endPicker("picker.cancel", [](DocumentPickerDelegate& delegate) { delegate.documentPickerWasCancelled(); });
 }
 
 void SimPresenter::failExport() {
+    endPicker("picker.copyFailed", [](DocumentPickerDelegate& delegate) { delegate.documentPickerDidFailToCopy(); });
+}
+
+void SimPresenter::endPicker(const std::string& record, const std::function<void(DocumentPickerDelegate&)>& tell) {
     if (!picker) return;
-    log_.record("picker.copyFailed");
+    log_.record(record);
     picker.reset();
-    if (auto delegate = pickerDelegate_.lock()) delegate->documentPickerDidFailToCopy();
+    if (auto delegate = pickerDelegate_.lock()) tell(*delegate);
     dismissed();
 }
 

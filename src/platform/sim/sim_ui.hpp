@@ -125,6 +125,8 @@ public:
     bool refusePicker = false;
 
 private:
+    // Closes the picker and tells its delegate how it ended.
+    void endPicker(const std::string& record, const std::function<void(DocumentPickerDelegate&)>& tell);
     void dismissed();
 
     CallLog& log_;
