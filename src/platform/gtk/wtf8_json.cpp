@@ -1,8 +1,7 @@
-// No JSON reader in Debian takes an unpaired surrogate escape and keeps it:
-// nlohmann, simdjson, RapidJSON and Jansson all refuse the text, and the rest
-// replace the surrogate, which would change a save id the page compares. So
-// this one is our own; numbers are still read by nlohmann, so that they get
-// its types exactly.
+// nlohmann and simdjson refuse a text with an unpaired surrogate escape, and
+// a reader that replaced the surrogate would change a save id the page
+// compares. So this reader is our own; numbers are still read by nlohmann, so
+// that they get its types exactly.
 #include "platform/gtk/wtf8_json.hpp"
 
 #include <unicode/utf8.h>
