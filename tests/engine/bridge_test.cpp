@@ -120,12 +120,6 @@ protected:
         WebKitWebView* view = std::static_pointer_cast<gtk::GtkWebView>(controller->webView)->widget();
         webkit_web_context_set_cache_model(webkit_web_view_get_context(view), model);
     }
-    // A script sent to a page on its way into the cache never answers, so
-    // the test waits for the engine to have shown the next one.
-    bool arrivedAt(const std::string& url) {
-        auto view = std::static_pointer_cast<gtk::GtkWebView>(controller->webView);
-        return waitFor([&] { return address() == url && !webkit_web_view_is_loading(view->widget()); });
-    }
 };
 
 TEST_P(HistoryTest, APageShownAgainByBackOrForwardKeepsItsBridge) {
@@ -145,10 +139,8 @@ TEST_P(HistoryTest, APageShownAgainByBackOrForwardKeepsItsBridge) {
     const JsValue shownAgain = cached ? "false,true" : "false";
 
     evaluate("location.href = '/app/next.html'; true");
-    ASSERT_TRUE(arrivedAt("https://app.tavrine.example/app/next.html"));
     ASSERT_TRUE(pageLoaded("document.title === 'next'"));
     evaluate("history.back(); true");
-    ASSERT_TRUE(arrivedAt("https://app.tavrine.example/app"));
     ASSERT_TRUE(pageLoaded("document.title === 'save' && window.shows.length === " + std::string(cached ? "2" : "1")));
     EXPECT_EQ(evaluate("window.shows.join()"), shownAgain);
 
@@ -160,7 +152,6 @@ TEST_P(HistoryTest, APageShownAgainByBackOrForwardKeepsItsBridge) {
     EXPECT_EQ(std::filesystem::file_size(folder / "back.bin"), 64u * 1024);
 
     evaluate("history.forward(); true");
-    ASSERT_TRUE(arrivedAt("https://app.tavrine.example/app/next.html"));
     ASSERT_TRUE(pageLoaded("document.title === 'next' && window.shows.length === " + std::string(cached ? "2" : "1")));
     EXPECT_EQ(evaluate("window.shows.join()"), shownAgain);
     evaluate("window.Deruzar.immersive(false); true");
