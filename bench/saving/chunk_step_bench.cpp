@@ -69,7 +69,7 @@ void DispatcherChunkStep(benchmark::State& state) {
 void BareDecodeAndWrite(benchmark::State& state) {
     tavrine::bench::BenchApp app;  // the same temporary folder as the app's saves
     // A folder of its own for each file, made and removed untimed, as a save's is.
-    const std::string folder = (app.device.files->temporaryDirectory() / "bare").string();
+    const std::string folder = (app.device.files->temporaryDirectory().value() / "bare").string();
     const std::string path = folder + "/bench.bin";
     std::vector<std::byte> buffer(tavrine::base64DecodedCapacity(texts().front().size()));
     for (auto _ : state) {

@@ -73,6 +73,7 @@ public:
     // --- export picker delegate
     void documentPickerDidPickDocuments(const std::vector<std::filesystem::path>& urls) override;
     void documentPickerWasCancelled() override;
+    void documentPickerDidFailToCopy() override;
 
     // --- the controller's own operations, which its features call on each
     // other. The platform never calls them.
@@ -101,7 +102,8 @@ public:
     std::string exportName;
     std::int64_t build = 1;
     bool immersive = false;
-    // Finished files waiting for the export picker while another export shows.
+    // Finished files waiting for the export picker, while another export or
+    // an alert shows.
     std::deque<std::filesystem::path> pendingExports;
 
     const Services& services() const { return services_; }

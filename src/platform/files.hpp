@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace tavrine {
@@ -19,7 +20,9 @@ public:
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    virtual std::filesystem::path temporaryDirectory() const = 0;
+    // The folder for the app's temporary files, which only this user can
+    // reach; none when no such folder could be made.
+    virtual std::optional<std::filesystem::path> temporaryDirectory() const = 0;
     virtual bool createDirectory(const std::filesystem::path& path, bool withIntermediates) = 0;
     // Creates an empty file, replacing an existing one.
     virtual bool createFile(const std::filesystem::path& path) = 0;

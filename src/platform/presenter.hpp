@@ -32,6 +32,9 @@ public:
     virtual ~DocumentPickerDelegate() = default;
     virtual void documentPickerDidPickDocuments(const std::vector<std::filesystem::path>& urls) = 0;
     virtual void documentPickerWasCancelled() = 0;
+    // The user chose a place, but the copy there failed (a full disk, no
+    // permission there): nothing was saved.
+    virtual void documentPickerDidFailToCopy() = 0;
 };
 
 struct ExportPickerRequest {
@@ -46,8 +49,15 @@ public:
     virtual ~Presenter() = default;
     virtual bool isPresenting() const = 0;
     virtual void presentAlert(Alert alert, bool animated) = 0;
-    virtual void presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
+    // Whether the picker shows; false when the platform refused it.
+    virtual bool presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
                                      bool animated) = 0;
+
+    // Runs step once, on the main thread, as soon as nothing is presented
+    // any more: after the alert or picker on screen has closed and its
+    // handler has run (a handler that presents something else makes it wait
+    // for that too). With nothing on screen it runs soon, never at once.
+    virtual void afterDismissal(std::function<void()> step) = 0;
 };
 
 }  // namespace tavrine

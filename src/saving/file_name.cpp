@@ -2,10 +2,13 @@
 
 #include <string_view>
 
+#include "saving/wtf8.hpp"
+
 namespace tavrine {
 namespace {
 
 constexpr std::string_view kReplaced = "\\/:*?\"<>|";
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 }  // namespace
 
@@ -14,9 +17,18 @@ std::string cleanFileName(std::string_view name) {
     // "." and ".." would name the save's own folder and the temporary
     // directory itself; as underscores they are plain names inside the folder.
     if (name == "." || name == "..") return std::string(name.size(), '_');
-    std::string cleaned(name);
-    for (char& c : cleaned)
-        if (kReplaced.find(c) != std::string_view::npos) c = '_';
+    std::string cleaned;
+    cleaned.reserve(name.size());
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        // A file name is shown and stored as UTF-8, which has no unpaired
+        // surrogate: such a half of a character becomes U+FFFD.
+        if (surrogateAt(name, at)) {
+            cleaned += kReplacementCharacter;
+            at += 2;
+        } else {
+            cleaned += kReplaced.find(name[at]) != std::string_view::npos ? '_' : name[at];
+        }
+    }
     return cleaned;
 }
 

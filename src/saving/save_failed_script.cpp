@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "saving/wtf8.hpp"
+
 namespace tavrine {
 namespace {
 
@@ -17,12 +19,19 @@ void appendHexEscape(std::string& out, char prefix, std::uint32_t value, int dig
 // The id as the inside of a single-quoted script string. Only a quote, a
 // backslash and the line terminators could end the string or the line; control
 // characters are escaped too, so that the script text holds no NUL and reads
-// plainly. Other text, any language included, stays as it is.
+// plainly. An unpaired surrogate, which UTF-8 script text cannot hold, goes as
+// its escape, so the page gets back the very string it sent. Other text, any
+// language included, stays as it is.
 void appendQuotedBody(std::string& out, std::string_view id) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(id.data());
     const auto length = static_cast<std::int32_t>(id.size());
     std::int32_t at = 0;
     while (at < length) {
+        if (auto surrogate = surrogateAt(id, static_cast<std::size_t>(at))) {
+            appendHexEscape(out, 'u', *surrogate, 4);
+            at += 3;
+            continue;
+        }
         const std::int32_t start = at;
         UChar32 c;
         U8_NEXT(bytes, at, length, c);

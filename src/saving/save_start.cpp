@@ -9,14 +9,17 @@ namespace tavrine {
 
 void WebViewController::saveStart(const std::string& id, const std::string& name) {
     FileSystem& files = *services_.files;
-    const std::filesystem::path folder = files.temporaryDirectory() / randomUuidText();
+    auto failed = [&] {
+        if (webView) webView->evaluateJavaScript(saveFailedScript(id), nullptr);
+    };
+    // Without a folder only this user can reach, no save is written anywhere.
+    const auto temporary = files.temporaryDirectory();
+    if (!temporary) return failed();
+    const std::filesystem::path folder = *temporary / randomUuidText();
     // The cleaned name has no slash and is neither "." nor "..", so it names
     // exactly one entry inside the folder.
     const std::filesystem::path url = folder / cleanFileName(name);
 
-    auto failed = [&] {
-        if (webView) webView->evaluateJavaScript(saveFailedScript(id), nullptr);
-    };
     if (!files.createDirectory(folder, true)) return failed();
     // Whether the empty file was made shows in the open that follows.
     (void)files.createFile(url);

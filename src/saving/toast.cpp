@@ -3,10 +3,13 @@
 namespace tavrine {
 
 void WebViewController::toast(const std::string& text) {
-    // Always deferred, even on the main thread: callers may run on a network
-    // queue, and a toast must never re-enter the step that asked for it.
-    auto self = shared_from_this();
-    services_.mainQueue->post([self, text] {
+    // Always deferred, even on the main thread: a toast must never re-enter
+    // the step that asked for it. The step holds the screen weakly, so that
+    // a caller on another thread never ends up holding it last.
+    std::weak_ptr<WebViewController> weakSelf = weak_from_this();
+    services_.mainQueue->post([weakSelf, text] {
+        auto self = weakSelf.lock();
+        if (!self) return;
         LabelStyle style;
         style.text = "  " + text + "  ";
         style.textColor = Color::white(1.0, 1.0);

@@ -41,22 +41,26 @@ void answerCheck(WebViewController& controller, bool force, const UpdateManifest
 
 void WebViewController::checkUpdate(bool force) {
     // A pending check must never keep the screen alive, so the network
-    // completion holds it weakly; it runs off the main thread.
+    // completion holds it weakly. It runs off the main thread, where it never
+    // takes a strong hold either: had the main thread let go of the screen
+    // meanwhile, the last hold would end there, and the screen with it, off
+    // the main thread. So it hands its outcome over with the weak hold alone.
     std::weak_ptr<WebViewController> weakSelf = weak_from_this();
-    services_.urlSession->dataTask(manifestRequest(), [weakSelf, force](UrlSessionResult result) {
+    std::shared_ptr<MainQueue> mainQueue = services_.mainQueue;
+    services_.urlSession->dataTask(manifestRequest(), [weakSelf, mainQueue, force](UrlSessionResult result) {
         if (weakSelf.expired()) return;
         // The status and the error say nothing the body does not: a usable
         // manifest counts even on an error page.
         auto manifest = parseUpdateManifest(result.body, siteURL());
         if (!manifest && !force) return;
-        auto self = weakSelf.lock();
-        if (!self) return;
-        if (!manifest) {
-            self->toast(kCheckFailed);
-            return;
-        }
-        self->services_.mainQueue->post(
-            [self, force, manifest = std::move(*manifest)] { answerCheck(*self, force, manifest); });
+        mainQueue->post([weakSelf, force, manifest = std::move(manifest)] {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            if (manifest)
+                answerCheck(*self, force, *manifest);
+            else
+                self->toast(kCheckFailed);
+        });
     });
 }
 

@@ -1,10 +1,12 @@
 // The page bridge in the real engine: every page message is attributed to the
-// frame that posted it, as that frame was when its handler was installed.
+// frame that posted it, as that frame was when its handler was installed, and
+// only while the document it was installed for is the one its frame shows.
 #include <map>
 
 #include "bridge/bridge_script.hpp"
 #include "platform/gtk/gtk_web_view.hpp"
-#include "support/engine_fixture.hpp"
+#include "support/app_launch.hpp"
+#include "support/pick_folder.hpp"
 
 namespace tavrine::engine {
 namespace {
@@ -90,13 +92,74 @@ TEST_F(BridgeTest, EachMessageCarriesTheAddressOfTheFrameThatPostedIt) {
     EXPECT_TRUE(from("blank") || recorder->has("blankHasNoHandler", true));
 }
 
-TEST_F(BridgeTest, AHandlerKeptFromAFramesEarlierDocumentIsDropped) {
-    load("https://app.tavrine.example/stale.html");
+// A handler kept from a document its frame has left stays dead: after the
+// frame moved on to another page of the site or to a foreign one, or was
+// removed from the page. The frames' own documents post as ever, and so does
+// a page loaded into a frame whose empty first document was looked at.
+TEST_F(BridgeTest, AHandlerKeptFromADocumentItsFrameHasLeftStaysDead) {
+    load("https://app.tavrine.example/kept.html");
     ASSERT_TRUE(waitFor([&] { return recorder->has("done", true); }));
-    EXPECT_NE(from("before"), nullptr);
-    EXPECT_NE(from("after"), nullptr);
-    EXPECT_EQ(from("kept"), nullptr) << "the kept handler belonged to a document the frame has left";
+    for (const char* own : {"navigated", "navigated-next", "foreign", "foreign-next", "removed", "after-blank"})
+        EXPECT_NE(from(own), nullptr) << own;
+    EXPECT_TRUE(recorder->has("blankHandler", "object"));
+    for (const char* kept : {"kept navigated", "kept foreign", "kept removed"}) EXPECT_EQ(from(kept), nullptr) << kept;
 }
+
+// Back and Forward show a page again, restored from the back-forward cache
+// (`pageshow` with `persisted` true) or loaded afresh without it. Either way
+// its bridge works: the page's calls take effect, a whole save included.
+class HistoryTest : public AppTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // WebKit keeps the cache model for the whole program, whichever context
+    // sets it: each test sets its own and leaves the default behind.
+    void TearDown() override {
+        if (controller) setCacheModel(WEBKIT_CACHE_MODEL_WEB_BROWSER);
+        AppTest::TearDown();
+    }
+    void setCacheModel(WebKitCacheModel model) {
+        WebKitWebView* view = std::static_pointer_cast<gtk::GtkWebView>(controller->webView)->widget();
+        webkit_web_context_set_cache_model(webkit_web_view_get_context(view), model);
+    }
+};
+
+TEST_P(HistoryTest, APageShownAgainByBackOrForwardKeepsItsBridge) {
+    const bool cached = GetParam();
+    const std::string shows =
+        "<script>window.shows = []; addEventListener('pageshow', function (e) { shows.push(e.persisted); });</script>";
+    servePage(kSiteHost, "/app/index.html", readFile(pagesFolder() / "save.html") + shows);
+    servePage(kSiteHost, "/app/next.html", "<!doctype html><title>next</title>" + shows);
+    auto chooser = std::make_shared<PickFolder>(folder);
+    auto options = deviceOptions();
+    options.exportChooser = chooser;
+    launch(options);
+    // Without the cache WebKit keeps no page it left: the cache model of a
+    // document viewer gives the cache no room.
+    setCacheModel(cached ? WEBKIT_CACHE_MODEL_WEB_BROWSER : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    ASSERT_TRUE(pageLoaded("document.title === 'save'"));
+    const JsValue shownAgain = cached ? "false,true" : "false";
+
+    evaluate("location.href = '/app/next.html'; true");
+    ASSERT_TRUE(pageLoaded("document.title === 'next'"));
+    evaluate("history.back(); true");
+    ASSERT_TRUE(pageLoaded("document.title === 'save' && window.shows.length === " + std::string(cached ? "2" : "1")));
+    EXPECT_EQ(evaluate("window.shows.join()"), shownAgain);
+
+    evaluate("window.Deruzar.immersive(true); true");
+    EXPECT_TRUE(waitFor([&] { return controller->immersive; }));
+    evaluate("save('back.bin', 64 * 1024, 16 * 1024); true");
+    EXPECT_TRUE(toastShows("Файл сохранён: back.bin"));
+    EXPECT_EQ(chooser->offered, std::vector<std::string>{"back.bin"});
+    EXPECT_EQ(std::filesystem::file_size(folder / "back.bin"), 64u * 1024);
+
+    evaluate("history.forward(); true");
+    ASSERT_TRUE(pageLoaded("document.title === 'next' && window.shows.length === " + std::string(cached ? "2" : "1")));
+    EXPECT_EQ(evaluate("window.shows.join()"), shownAgain);
+    evaluate("window.Deruzar.immersive(false); true");
+    EXPECT_TRUE(waitFor([&] { return !controller->immersive; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(BackForwardCache, HistoryTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Used" : "Off"; });
 
 TEST_F(BridgeTest, ThousandsOfMessagesArriveInPostingOrder) {
     constexpr int kCount = 5000;

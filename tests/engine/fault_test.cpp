@@ -1,6 +1,7 @@
 // The app on the real device meeting real faults of the kernel and the
-// network: a full disk, a read-only one, a manifest that never comes and a
-// site that resets its connections.
+// network: a full disk (under a save, and under the copy to the place the
+// user chose), a read-only one, a manifest that never comes and a site that
+// resets its connections.
 #include <chrono>
 
 #include "support/app_launch.hpp"
@@ -32,16 +33,6 @@ protected:
         launch(options);
         ASSERT_TRUE(pageLoaded("document.title === 'save'"));
     }
-    bool toastShows(const std::string& text, double seconds = 30) {
-        return waitFor(
-            [&] {
-                for (GtkWidget* label : device->rootView->labelWidgets())
-                    if (gtk_label_get_text(GTK_LABEL(label)) == "  " + text + "  ") return true;
-                return false;
-            },
-            seconds);
-    }
-
     std::shared_ptr<PickFolder> chooser;
 };
 
@@ -67,7 +58,7 @@ TEST_F(DiskFaultTest, ASaveThatFillsTheDiskFailsAndFreesItsSpace) {
     evaluate("save('big.bin', 1024 * 1024, 64 * 1024); true");  // 1 MiB on a 256 KiB disk
     ASSERT_TRUE(toastShows("Не удалось сохранить файл"));
     EXPECT_TRUE(chooser->offered.empty());
-    EXPECT_TRUE(std::filesystem::is_empty(disk)) << "the per-save folder is gone";
+    EXPECT_TRUE(std::filesystem::is_empty(saveFolder())) << "the per-save folder is gone";
     EXPECT_TRUE(controller->saves.empty());
 
     // The same disk takes a file that fits: it was the lack of space that failed.
@@ -77,8 +68,28 @@ TEST_F(DiskFaultTest, ASaveThatFillsTheDiskFailsAndFreesItsSpace) {
     EXPECT_EQ(std::filesystem::file_size(folder / "small.bin"), 64u * 1024);
 }
 
+// The disk the user chose fills up in the middle of the copy: nothing was
+// saved, and the user must not believe otherwise. What the copy began there
+// goes, and so does the temporary copy.
+TEST_F(DiskFaultTest, ACopyThatFillsTheChosenDiskIsAFailedSave) {
+    servePage(kSiteHost, "/app/index.html", readFile(pagesFolder() / "save.html"));
+    chooser = std::make_shared<PickFolder>(faultyFolders().full);
+    auto options = deviceOptions();
+    options.exportChooser = chooser;
+    launch(options);
+    ASSERT_TRUE(pageLoaded("document.title === 'save'"));
+
+    evaluate("save('big.bin', 1024 * 1024, 64 * 1024); true");  // 1 MiB onto a 256 KiB disk
+    ASSERT_TRUE(toastShows("Не удалось сохранить файл"));
+    EXPECT_EQ(chooser->offered, std::vector<std::string>{"big.bin"});
+    EXPECT_TRUE(std::filesystem::is_empty(faultyFolders().full)) << "no part of the file is left there";
+    EXPECT_TRUE(std::filesystem::is_empty(saveFolder())) << "the per-save folder is gone";
+    EXPECT_TRUE(controller->exporting.empty());
+    EXPECT_EQ(device->rootView->labelWidgets().size(), 1u) << "only the failure toast";
+}
+
 // The kernel refuses every change to a read-only file system, root or not, so
-// no per-save folder can be made: the page hears of it through its callback.
+// no folder for saves can be made: the page hears of it through its callback.
 TEST_F(DiskFaultTest, ASaveOnAReadOnlyDiskEndsInThePagesCallback) {
     ASSERT_NO_FATAL_FAILURE(launchOnSavePage(faultyFolders().readOnly));
 

@@ -172,39 +172,82 @@ TEST_F(ServicesTest, TheUrlSessionAnswersOffTheMainThreadAndEndsAtItsTimeOut) {
     EXPECT_FALSE(down.body.has_value());
 }
 
+// Tearing the session down ends what is in flight: a request the server holds
+// and one asked for just before, each completed once, as cancelled, at once
+// rather than at its time-out, and nothing of either is kept afterwards.
+TEST_F(ServicesTest, TearingTheUrlSessionDownCancelsTheRequestsInFlight) {
+    struct Outcomes {
+        std::mutex mutex;
+        std::vector<UrlSessionResult> results;
+    };
+    auto outcomes = std::make_shared<Outcomes>();
+    auto heldByTasks = std::make_shared<int>();
+    std::weak_ptr<int> kept = heldByTasks;
+    auto ask = [&] {
+        UrlRequest request;
+        request.url = Url::parse("https://app.tavrine.example/__test/hang");
+        request.timeoutSeconds = 60;
+        device->urlSession->dataTask(request, [outcomes, heldByTasks](UrlSessionResult result) {
+            std::lock_guard lock(outcomes->mutex);
+            outcomes->results.push_back(std::move(result));
+        });
+    };
+    ask();
+    settle(1);  // the first is with the server by now
+    ask();
+    heldByTasks.reset();
+
+    const auto started = std::chrono::steady_clock::now();
+    device.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(kept.expired()) << "both tasks are gone, with what they held";
+    std::lock_guard lock(outcomes->mutex);
+    ASSERT_EQ(outcomes->results.size(), 2u);
+    for (const auto& result : outcomes->results) {
+        EXPECT_EQ(result.error, (LoadError{kNetworkErrorDomain, kCancelledErrorCode}));
+        EXPECT_FALSE(result.body.has_value());
+    }
+}
+
 struct PickerDelegate : DocumentPickerDelegate {
-    void documentPickerDidPickDocuments(const std::vector<std::filesystem::path>& urls) override { picked = urls; }
-    void documentPickerWasCancelled() override { cancelled = true; }
-    std::optional<std::vector<std::filesystem::path>> picked;
-    bool cancelled = false;
+    void documentPickerDidPickDocuments(const std::vector<std::filesystem::path>& urls) override {
+        outcome = "picked " + (urls.size() == 1 ? urls.front().string() : "?");
+    }
+    void documentPickerWasCancelled() override { outcome = "cancelled"; }
+    void documentPickerDidFailToCopy() override { outcome = "copy failed"; }
+    std::string outcome;
 };
 
+// Picked, cancelled, and picked into a place that takes no file (a folder
+// that is not there): the copy fails and the delegate hears so.
 TEST_F(ServicesTest, TheExportSheetCopiesTheFileWhereTheUserChose) {
-    for (bool pick : {true, false}) {
-        auto destination = folder / "chosen";
-        std::filesystem::create_directories(destination);
+    const auto chosen = folder / "chosen", missing = folder / "missing";
+    std::filesystem::create_directories(chosen);
+    const std::pair<std::optional<std::filesystem::path>, std::string> cases[] = {
+        {chosen, "picked " + (chosen / "a_b_c_.txt").string()},
+        {std::nullopt, "cancelled"},
+        {missing, "copy failed"},
+    };
+    for (const auto& [place, outcome] : cases) {
         auto options = deviceOptions();
-        auto chooser = std::make_shared<PickFolder>(pick ? std::optional(destination) : std::nullopt);
+        auto chooser = std::make_shared<PickFolder>(place);
         options.exportChooser = chooser;
         device = std::make_unique<gtk::GtkDevice>(options);
-        auto source = folder / "tmp" / "save" / "a_b_c_.txt";
+        auto source = folder / "source" / "a_b_c_.txt";
         std::filesystem::create_directories(source.parent_path());
         std::ofstream(source) << "payload";
         auto delegate = std::make_shared<PickerDelegate>();
-        device->presenter->presentExportPicker(ExportPickerRequest{{source}, true}, delegate, true);
+        EXPECT_TRUE(device->presenter->presentExportPicker(ExportPickerRequest{{source}, true}, delegate, true));
         EXPECT_TRUE(device->presenter->isPresenting());
-        ASSERT_TRUE(waitFor([&] { return delegate->picked || delegate->cancelled; }));
+        ASSERT_TRUE(waitFor([&] { return !delegate->outcome.empty(); }));
+        EXPECT_EQ(delegate->outcome, outcome);
         EXPECT_EQ(chooser->offered, std::vector<std::string>{"a_b_c_.txt"});
         EXPECT_FALSE(device->presenter->isPresenting());
         EXPECT_TRUE(std::filesystem::exists(source)) << "the export is a copy";
-        if (pick) {
-            ASSERT_TRUE(delegate->picked);
-            std::ifstream copied(destination / "a_b_c_.txt");
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "payload");
-        } else {
-            EXPECT_TRUE(delegate->cancelled);
-        }
     }
+    std::ifstream copied(chosen / "a_b_c_.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "payload");
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 }  // namespace

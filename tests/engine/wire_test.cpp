@@ -23,8 +23,15 @@ TEST(PageJson, ReadsEveryTextAsNlohmannDoes) {
         "42",
         "null",
         R"({"a":1,})",
-        R"({"a":"\ud800"})",
         "{\"a\":\"\xff\"}",
+        "{\"a\":\"\xed\xa0\x80\"}",  // a raw surrogate is not UTF-8
+        R"({"a":"\u12"})",
+        R"({"a":"\x41"})",
+        "[1,2",
+        "01",
+        "1.",
+        "-",
+        "tru",
         "",
         R"({"a":1} x)",
     };
@@ -41,6 +48,34 @@ TEST(PageJson, ReadsEveryTextAsNlohmannDoes) {
     }
 }
 
+// JSON.stringify writes an unpaired surrogate of a page string as an escape,
+// which nlohmann and simdjson refuse; the reader keeps it as WTF-8, so the
+// message arrives with the page's text exactly, and the rest as ever.
+TEST(PageJson, KeepsAnUnpairedSurrogateAsWtf8) {
+    const std::pair<std::string_view, JsValue> cases[] = {
+        {R"({"t":"saveStart","id":"s1\ud83d","name":"clip\ud83d.mp4"})",
+         {{"t", "saveStart"}, {"id", "s1\xED\xA0\xBD"}, {"name", "clip\xED\xA0\xBD.mp4"}}},
+        {R"(["\ude00a","\ud83d\ude00","\uD800\u0041","\udbff\udbff","x\udfff"])",
+         {"\xED\xB8\x80"
+          "a",
+          "\U0001F600",
+          "\xED\xA0\x80"
+          "A",
+          "\xED\xAF\xBF\xED\xAF\xBF", "x\xED\xBF\xBF"}},
+        {R"({"\ud800":18446744073709551616,"n":[-1,0.5,1e2,true,false,null,{}]})",
+         {{"\xED\xA0\x80", 18446744073709551616.0}, {"n", {-1, 0.5, 100.0, true, false, nullptr, JsValue::object()}}}},
+    };
+    for (const auto& [text, expected] : cases) {
+        auto read = parsePageJson(text);
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(*read, expected) << text;
+    }
+    // Its depth is bounded, so that no text can exhaust the stack.
+    auto nested = [](int depth) { return std::string(depth, '[') + "\"\\ud800\"" + std::string(depth, ']'); };
+    EXPECT_TRUE(parsePageJson(nested(1000)).has_value());
+    EXPECT_FALSE(parsePageJson(nested(100000)).has_value());
+}
+
 TEST(PageJson, ReadsAChunkOfASavedFile) {
     const std::string data(1 << 20, 'Q');
     auto read = parsePageJson(R"({"t":"chunk","id":"s1","data":")" + data + "\"}");
@@ -52,8 +87,7 @@ TEST(PageJson, ReadsAChunkOfASavedFile) {
 
 TEST(PageMessageWire, AMessageArrivesAsItWasSentEvenThroughUntrustedBytes) {
     const std::string json = R"({"t":"immersive","on":true})";
-    g_autoptr(GVariant) sent =
-        g_variant_ref_sink(wire::pack("anime", "https://app.tavrine.example/", true, false, json));
+    g_autoptr(GVariant) sent = g_variant_ref_sink(wire::pack("anime", "https://app.tavrine.example/", true, json));
     // As the app receives it: the serialised bytes, not trusted.
     g_autoptr(GBytes) bytes = g_variant_get_data_as_bytes(sent);
     g_autoptr(GVariant) received =
@@ -63,7 +97,6 @@ TEST(PageMessageWire, AMessageArrivesAsItWasSentEvenThroughUntrustedBytes) {
     EXPECT_EQ(message.handlerName, "anime");
     EXPECT_EQ(message.frameAddress, "https://app.tavrine.example/");
     EXPECT_TRUE(message.mainFrame);
-    EXPECT_FALSE(message.stale);
     EXPECT_EQ(message.json, json);
 
     g_autoptr(GVariant) other = g_variant_ref_sink(g_variant_new("(ss)", "a", "b"));

@@ -83,18 +83,70 @@ TEST_F(Export, FilesFinishedWhileThePickerShowsWaitTheirTurn) {
     EXPECT_EQ(toasts(), (std::vector<std::string>{"Файл сохранён: a.txt", "Файл сохранён: c.txt"}));
 }
 
-// With an alert on screen the platform would refuse the picker and nothing
-// would ever clean up after it.
-TEST_F(Export, AFileThatCannotBeOfferedIsDeletedAndTheUserTold) {
-    device.presenter->presentAlert(Alert{"Busy", std::nullopt, AlertStyle::alert, {}}, false);
+// The update offer or the offline alert on screen would make the platform
+// refuse the picker: the finished file waits until nothing shows any more,
+// here two alerts, the second shown by the first one's button.
+TEST_F(Export, AFileFinishedWhileAnAlertShowsWaitsForItToClose) {
+    Alert second{"Second", std::nullopt, AlertStyle::alert, {{"OK", AlertActionStyle::cancel, nullptr}}};
+    device.presenter->presentAlert(
+        Alert{"First",
+              std::nullopt,
+              AlertStyle::alert,
+              {{"Next", AlertActionStyle::defaultStyle, [&] { device.presenter->presentAlert(second, true); }}}},
+        false);
     start("s", "a.txt");
-    const fs::path folder = fileOf("s").parent_path();
+    const fs::path file = fileOf("s");
+    chunk("s", base64("kept"));
     end("s", true);
-
     EXPECT_FALSE(device.presenter->picker);
-    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(toasts().empty());
+
+    device.presenter->tap("Next");
+    device.queue->drain();
+    EXPECT_FALSE(device.presenter->picker) << "the second alert shows";
+
+    device.presenter->tap("OK");
+    device.queue->drain();
+    EXPECT_EQ(offered(), file);
+    EXPECT_EQ(contentsOf(pickInto() / "a.txt"), "kept");
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Файл сохранён: a.txt"});
+    EXPECT_TRUE(fs::is_empty(tmp()));
+}
+
+// A picker refused for any other reason would leave its file waiting for
+// ever, and every file behind it: each ends as a failed save instead.
+TEST_F(Export, FilesWhosePickerIsRefusedFailAndTheQueueMovesOn) {
+    device.presenter->refusePicker = true;
+    for (const char* id : {"a", "b"}) {
+        start(id, std::string(id) + ".txt");
+        end(id, true);
+    }
+    EXPECT_EQ(toasts(), (std::vector<std::string>{kFailed, kFailed}));
+    EXPECT_TRUE(fs::is_empty(tmp()));
     EXPECT_TRUE(controller->exporting.empty());
+    EXPECT_TRUE(controller->pendingExports.empty());
+
+    device.presenter->refusePicker = false;
+    start("c", "c.txt");
+    end("c", true);
+    EXPECT_EQ(offered().filename(), "c.txt");
+}
+
+// The user chose a place, and the copy there failed: nothing was saved, and
+// the user must not believe otherwise. The next file still gets its turn.
+TEST_F(Export, ACopyThatFailsIsAFailedSave) {
+    for (const char* id : {"a", "b"}) {
+        start(id, std::string(id) + ".txt");
+        end(id, true);
+    }
+    const fs::path folder = offered().parent_path();
+    device.presenter->failExport();
+
     EXPECT_EQ(toasts(), std::vector<std::string>{kFailed});
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(offered().filename(), "b.txt");
+    EXPECT_EQ(controller->exportName, "b.txt");
 }
 
 }  // namespace

@@ -60,6 +60,25 @@ TEST_F(SaveFailedCallback, HandsThePageExactlyTheIdAndRunsNothingElse) {
     }
 }
 
+// A page string may hold an unpaired surrogate (an emoji cut in half); the app
+// carries it as WTF-8, and the page gets back the very string it sent.
+TEST_F(SaveFailedCallback, HandsThePageBackAnIdWithAnUnpairedSurrogate) {
+    const std::pair<std::string, std::string> ids[] = {
+        {"s1\xED\xA0\xBD", "'s1\\ud83d'"},
+        {"\xED\xB8\x80"
+         "a\U0001F600",
+         "'\\ude00a\\ud83d\\ude00'"},
+    };
+    js.run("var received = []; window.__animeSaveFailed = function(id) { received.push(id); };");
+    for (const auto& [id, asThePageWroteIt] : ids) {
+        SCOPED_TRACE(asThePageWroteIt);
+        js.run("received = [];");
+        js.run(callbackScriptFor(id));
+        EXPECT_EQ(js.lastException(), "");
+        EXPECT_EQ(js.run("received.length === 1 && received[0] === " + asThePageWroteIt), true);
+    }
+}
+
 TEST_F(SaveFailedCallback, DoesNothingOnAPageWithoutTheFunction) {
     js.run(callbackScriptFor("');window.pwned=1;//"));
     EXPECT_EQ(js.lastException(), "");

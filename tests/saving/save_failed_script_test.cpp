@@ -20,6 +20,9 @@ TEST(SaveFailedScript, EscapesWhatCouldEndTheStringOrTheLine) {
         {"\t\x1f\x7f", "\\x09\\x1F\\x7F"},
         {"a\u2028b\u2029", "a\\u2028b\\u2029"},
         {"\xff\xc3", "\\uFFFD\\uFFFD"},
+        // Unpaired surrogates (WTF-8) go back as the very code units they are.
+        {"s1\xED\xA0\xBD", "s1\\uD83D"},
+        {"\xED\xB8\x80x\xED\xA0\x80", "\\uDE00x\\uD800"},
         {"\"<>/ !-", "\"<>/ !-"},
         {"Файл\u202E", "Файл\u202E"},
     };

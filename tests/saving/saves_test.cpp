@@ -183,6 +183,7 @@ TEST_F(Saves, ASaveThatCannotBeOpenedCallsThePageBackOnce) {
         bool folderLeft;  // what the start made is not taken back
     };
     const Case cases[] = {
+        {"no folder only this user can reach", &sim::SimFileSystem::noTemporaryDirectory, false},
         {"folder cannot be created", &sim::SimFileSystem::failCreateDirectory, false},
         {"file cannot be created", &sim::SimFileSystem::failCreateFile, true},
         {"file cannot be opened", &sim::SimFileSystem::failOpen, true},

@@ -83,7 +83,7 @@ protected:
     void chunk(const std::string& id, const std::string& data) { post({{"t", "chunk"}, {"id", id}, {"data", data}}); }
     void end(const std::string& id, bool ok) { post({{"t", "saveEnd"}, {"id", id}, {"ok", ok}}); }
 
-    std::filesystem::path tmp() const { return device.files->temporaryDirectory(); }
+    std::filesystem::path tmp() const { return device.files->temporaryDirectory().value(); }
     std::filesystem::path fileOf(const std::string& id) const { return controller->saves.at(id)->url; }
     // The file the export picker offers, when it shows.
     std::filesystem::path offered() const {

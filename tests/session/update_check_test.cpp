@@ -21,10 +21,11 @@ public:
         onMainThread.push_back(queue_->isMainThread());
         inner_->presentAlert(std::move(alert), animated);
     }
-    void presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
+    bool presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
                              bool animated) override {
-        inner_->presentExportPicker(request, std::move(delegate), animated);
+        return inner_->presentExportPicker(request, std::move(delegate), animated);
     }
+    void afterDismissal(std::function<void()> step) override { inner_->afterDismissal(std::move(step)); }
     std::vector<bool> onMainThread;
 
 private:
@@ -45,6 +46,24 @@ public:
 private:
     std::shared_ptr<sim::SimOpener> inner_;
     std::shared_ptr<MainQueue> queue_;
+};
+
+// Notes, whenever a step is handed to the main queue from another thread, how
+// many strong holds the watched screen has at that moment.
+class WatchingQueue : public MainQueue {
+public:
+    explicit WatchingQueue(std::shared_ptr<sim::SimMainQueue> inner) : inner_(std::move(inner)) {}
+    void post(std::function<void()> step) override {
+        if (!inner_->isMainThread()) holdsAtHandOver.push_back(watched.use_count());
+        inner_->post(std::move(step));
+    }
+    bool isMainThread() const override { return inner_->isMainThread(); }
+
+    std::weak_ptr<WebViewController> watched;
+    std::vector<long> holdsAtHandOver;
+
+private:
+    std::shared_ptr<sim::SimMainQueue> inner_;
 };
 
 std::string manifest(std::int64_t versionCode, const char* url = "/files/tavrine.ipa") {
@@ -229,16 +248,26 @@ TEST_F(UpdateCheckTest, AScreenGoneBeforeTheAnswerHearsNothing) {
     EXPECT_TRUE(alertTitles().empty());
 }
 
-TEST_F(UpdateCheckTest, TheHopToTheMainQueueKeepsTheScreenUntilItOffers) {
-    auto screen = looseScreen();
-    std::weak_ptr<WebViewController> held = screen;
-    screen->checkUpdate(false);
-    device.urlSession->respondBody(0, manifest(58));
-    screen.reset();
-    EXPECT_FALSE(held.expired());
-
-    device.queue->drain();
-    EXPECT_EQ(alertTitles(), std::vector<std::string>{"Доступно обновление"});
+// The network thread never holds the screen, not even to hand the outcome
+// over: had the main thread let go of the screen meanwhile, the screen would
+// end with that hold, off the main thread. So a screen let go of before the
+// hop neither offers nor says anything.
+TEST_F(UpdateCheckTest, TheNetworkThreadNeverHoldsTheScreen) {
+    auto queue = std::make_shared<WatchingQueue>(device.queue);
+    services.mainQueue = queue;
+    const std::string bodies[] = {manifest(58), "not json"};
+    for (std::size_t i = 0; i < std::size(bodies); ++i) {
+        auto screen = looseScreen();
+        queue->watched = screen;
+        screen->checkUpdate(true);
+        device.urlSession->respondBody(i, bodies[i]);
+        screen.reset();
+        EXPECT_TRUE(queue->watched.expired());
+        device.queue->drain();
+    }
+    EXPECT_EQ(queue->holdsAtHandOver, (std::vector<long>{1, 1})) << "the test's own hold only";
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_TRUE(alertTitles().empty());
 }
 
 }  // namespace

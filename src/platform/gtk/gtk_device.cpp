@@ -6,6 +6,7 @@
 #include "platform/gtk/gtk_animator.hpp"
 #include "platform/gtk/soup_url_session.hpp"
 #include "platform/posix/posix_files.hpp"
+#include "platform/posix/run_folder.hpp"
 
 namespace tavrine::gtk {
 namespace {
@@ -26,10 +27,7 @@ std::filesystem::path privateFolder(const std::filesystem::path& path) {
 
 std::filesystem::path userFolder(const char* base, const std::string& name) {
     std::string which(base);
-    std::filesystem::path root = which == "data"    ? g_get_user_data_dir()
-                                 : which == "cache" ? g_get_user_cache_dir()
-                                                    : systemTemporaryDirectory();
-    if (which == "tmp") return root / (name + "-" + std::to_string(::getuid()));
+    std::filesystem::path root = which == "data" ? g_get_user_data_dir() : g_get_user_cache_dir();
     return root / name;
 }
 
@@ -63,8 +61,12 @@ GtkDevice::GtkDevice(DeviceOptions options) : options_(std::move(options)) {
     engineOptions.mockCaptureDevices = options_.mockCaptureDevices;
     engine = std::make_shared<GtkWebEngine>(std::move(engineOptions));
     urlSession = std::make_shared<SoupUrlSession>(options_.route);
-    files = std::make_shared<PosixFileSystem>(
-        privateFolder(orDefault(options_.temporaryDirectory, userFolder("tmp", options_.folderName))));
+    // Saves go under the cache folder: it is the user's own and on disk, where
+    // the shared temporary folder may be in memory (a save may be 1 GiB) and
+    // holds names that other users can take first.
+    saveFolder_ =
+        RunFolder::make(orDefault(options_.temporaryDirectory, userFolder("cache", options_.folderName) / "saves"));
+    files = std::make_shared<PosixFileSystem>(saveFolder_ ? std::optional(saveFolder_->path()) : std::nullopt);
 }
 
 GtkDevice::~GtkDevice() = default;

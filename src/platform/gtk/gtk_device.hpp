@@ -13,17 +13,19 @@
 #include "platform/gtk/gtk_web_engine.hpp"
 #include "platform/gtk/gtk_window.hpp"
 #include "platform/gtk/network_route.hpp"
+#include "platform/posix/run_folder.hpp"
 #include "platform/services.hpp"
 
 namespace tavrine::gtk {
 
 struct DeviceOptions {
     std::optional<NetworkRoute> route;
-    // Empty: the defaults (the extension beside the program; the user's data,
-    // cache and temporary folders under folderName).
+    // Empty: the defaults (the extension beside the program; the user's data
+    // and cache folders under folderName, saves in "saves" under the latter).
     std::filesystem::path extensionDirectory;
     std::filesystem::path dataDirectory;
     std::filesystem::path cacheDirectory;
+    // The root of the save folders (see RunFolder).
     std::filesystem::path temporaryDirectory;
     // Each program's own, so that two programs never share a cookie store.
     std::string folderName = "tavrine";
@@ -59,9 +61,10 @@ public:
 
 private:
     DeviceOptions options_;
+    std::unique_ptr<RunFolder> saveFolder_;
 };
 
-// The folder of this name under the user's data, cache or temporary folder.
+// The folder of this name under the user's data or cache folder.
 std::filesystem::path userFolder(const char* base, const std::string& name);
 
 }  // namespace tavrine::gtk

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_presenter.hpp"
 
+#include <utility>
 #include <vector>
 
 #include "platform/gtk/message_dialog.hpp"
@@ -27,48 +28,106 @@ void GtkPresenter::closeAlert() {
     gtk_window_destroy(GTK_WINDOW(window));
 }
 
-void GtkPresenter::presentExportPicker(const ExportPickerRequest& request,
+bool GtkPresenter::presentExportPicker(const ExportPickerRequest& request,
                                        std::weak_ptr<DocumentPickerDelegate> delegate, bool) {
-    if (isPresenting() || request.urls.empty()) return;
+    if (isPresenting() || request.urls.empty()) return false;
     choosing_ = true;
     std::filesystem::path source = request.urls.front();
     chooser_->choose(parent_(), source.filename().string(),
                      [this, source, delegate](std::optional<std::filesystem::path> destination) {
-                         if (!destination) {
-                             finishExport(delegate, std::nullopt);
-                             return;
-                         }
-                         // The export is a copy: the file stays where it was for
-                         // the app to clean up. GIO copies off the main thread.
-                         g_autoptr(GFile) from = g_file_new_for_path(source.c_str());
-                         g_autoptr(GFile) to = g_file_new_for_path(destination->c_str());
-                         struct Copy {
-                             GtkPresenter* presenter;
-                             std::weak_ptr<DocumentPickerDelegate> delegate;
-                             std::filesystem::path destination;
-                         };
-                         g_file_copy_async(
-                             from, to, G_FILE_COPY_OVERWRITE, G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr,
-                             [](GObject* file, GAsyncResult* result, gpointer data) {
-                                 std::unique_ptr<Copy> copy(static_cast<Copy*>(data));
-                                 bool copied = g_file_copy_finish(G_FILE(file), result, nullptr);
-                                 copy->presenter->finishExport(
-                                     copy->delegate, copied ? std::optional(copy->destination) : std::nullopt);
-                             },
-                             new Copy{this, delegate, *destination});
+                         if (destination)
+                             copyExport(source, *destination, delegate);
+                         else
+                             finishExport(delegate, ExportOutcome::cancelled);
                      });
+    return true;
 }
 
-void GtkPresenter::finishExport(std::weak_ptr<DocumentPickerDelegate> delegate,
-                                std::optional<std::filesystem::path> copied) {
+// The export is a copy: the file stays where it was for the app to clean up.
+// GIO copies off the main thread.
+void GtkPresenter::copyExport(const std::filesystem::path& source, const std::filesystem::path& destination,
+                              std::weak_ptr<DocumentPickerDelegate> delegate) {
+    g_autoptr(GFile) from = g_file_new_for_path(source.c_str());
+    struct Copy {
+        GtkPresenter* presenter;
+        std::weak_ptr<DocumentPickerDelegate> delegate;
+        std::filesystem::path destination;
+        GFile* to;
+        bool replaces;  // a file was there before
+    };
+    GFile* to = g_file_new_for_path(destination.c_str());
+    auto* copy = new Copy{this, std::move(delegate), destination, to, g_file_query_exists(to, nullptr) != FALSE};
+    g_file_copy_async(
+        from, to, G_FILE_COPY_OVERWRITE, G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr,
+        [](GObject* file, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Copy> copy(static_cast<Copy*>(data));
+            bool copied = g_file_copy_finish(G_FILE(file), result, nullptr);
+            // What a copy that broke off left of a new file is no file at all.
+            if (!copied && !copy->replaces) g_file_delete(copy->to, nullptr, nullptr);
+            g_object_unref(copy->to);
+            copy->presenter->finishExport(copy->delegate, copied ? ExportOutcome::copied : ExportOutcome::failed,
+                                          copy->destination);
+        },
+        copy);
+}
+
+void GtkPresenter::finishExport(std::weak_ptr<DocumentPickerDelegate> delegate, ExportOutcome outcome,
+                                const std::filesystem::path& destination) {
     choosing_ = false;
-    auto target = delegate.lock();
-    if (!target) return;
-    // A copy that failed saved nothing: the user hears of it as of a cancel.
-    if (copied)
-        target->documentPickerDidPickDocuments({*copied});
+    if (auto target = delegate.lock()) {
+        switch (outcome) {
+            case ExportOutcome::copied:
+                target->documentPickerDidPickDocuments({destination});
+                break;
+            case ExportOutcome::cancelled:
+                target->documentPickerWasCancelled();
+                break;
+            case ExportOutcome::failed:
+                target->documentPickerDidFailToCopy();
+                break;
+        }
+    }
+    runAfterDismissal();
+}
+
+void GtkPresenter::afterDismissal(std::function<void()> step) {
+    afterDismissal_.push_back(std::move(step));
+    if (isPresenting())
+        watchAlert();
     else
-        target->documentPickerWasCancelled();
+        runAfterDismissal();
+}
+
+// An alert closes by being destroyed, and its handler runs right after that,
+// so the steps are only scheduled then, and run once nothing shows any more.
+// A picker ends in finishExport, which schedules them itself.
+void GtkPresenter::watchAlert() {
+    if (!alert_ || watchingAlert_) return;
+    watchingAlert_ = true;
+    g_signal_connect_swapped(alert_, "destroy", G_CALLBACK(+[](GtkPresenter* self) {
+                                 if (!self->watchingAlert_) return;
+                                 self->watchingAlert_ = false;
+                                 self->runAfterDismissal();
+                             }),
+                             this);
+}
+
+void GtkPresenter::runAfterDismissal() {
+    if (afterDismissal_.empty() || dismissalSource_) return;
+    dismissalSource_ = g_idle_add_once(
+        [](gpointer self) {
+            auto* presenter = static_cast<GtkPresenter*>(self);
+            presenter->dismissalSource_ = 0;
+            // A handler presented something else: its dismissal runs them.
+            if (presenter->isPresenting()) return presenter->watchAlert();
+            for (auto& step : std::exchange(presenter->afterDismissal_, {})) step();
+        },
+        this);
+}
+
+GtkPresenter::~GtkPresenter() {
+    if (dismissalSource_) g_source_remove(dismissalSource_);
+    if (alert_ && watchingAlert_) g_signal_handlers_disconnect_by_data(alert_, this);
 }
 
 }  // namespace tavrine::gtk

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/gtk/export_chooser.hpp"
 #include "platform/presenter.hpp"
@@ -16,23 +17,35 @@ namespace tavrine::gtk {
 class GtkPresenter : public Presenter {
 public:
     GtkPresenter(std::function<GtkWindow*()> parent, std::shared_ptr<ExportChooser> chooser);
+    ~GtkPresenter() override;
 
     bool isPresenting() const override { return alert_ != nullptr || choosing_; }
     void presentAlert(Alert alert, bool animated) override;
-    void presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
+    bool presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
                              bool animated) override;
+    void afterDismissal(std::function<void()> step) override;
 
     // The alert on screen, if any (an AdwMessageDialog, a GtkWindow).
     GtkWidget* alertWindow() const { return alert_; }
 
 private:
     void closeAlert();
-    void finishExport(std::weak_ptr<DocumentPickerDelegate> delegate, std::optional<std::filesystem::path> copied);
+
+    enum class ExportOutcome { copied, cancelled, failed };
+    void copyExport(const std::filesystem::path& source, const std::filesystem::path& destination,
+                    std::weak_ptr<DocumentPickerDelegate> delegate);
+    void finishExport(std::weak_ptr<DocumentPickerDelegate> delegate, ExportOutcome outcome,
+                      const std::filesystem::path& destination = {});
+    void watchAlert();
+    void runAfterDismissal();
 
     std::function<GtkWindow*()> parent_;
     std::shared_ptr<ExportChooser> chooser_;
     GtkWidget* alert_ = nullptr;
     bool choosing_ = false;
+    std::vector<std::function<void()>> afterDismissal_;
+    bool watchingAlert_ = false;  // for its "destroy"
+    guint dismissalSource_ = 0;
 };
 
 }  // namespace tavrine::gtk

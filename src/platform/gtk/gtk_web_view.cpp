@@ -532,8 +532,6 @@ void GtkWebView::receiveCaptureReport(WebKitUserMessage* message) {
 void GtkWebView::receivePageMessage(WebKitUserMessage* message) {
     wire::PageMessage page;
     if (!wire::unpack(webkit_user_message_get_parameters(message), page)) return;
-    // A function kept from a document its frame has left speaks for no frame.
-    if (page.stale) return;
     for (const auto& [name, weakHandler] : handlers_) {
         if (name != page.handlerName) continue;
         auto handler = weakHandler.lock();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/wtf8_json.hpp"
+
 namespace tavrine::gtk {
 namespace {
 
@@ -72,10 +74,9 @@ std::optional<JsValue> parsePageJson(std::string_view json) {
     simdjson::dom::element document;
     if (parser.parse(padded.data(), json.size(), false).get(document) == simdjson::SUCCESS) return converted(document);
     // simdjson refuses integers beyond 64 bits, which JavaScript prints for
-    // large whole numbers and nlohmann reads as floating point.
-    JsValue parsed = JsValue::parse(json, nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
+    // large whole numbers and nlohmann reads as floating point, and strings
+    // with an unpaired surrogate, which a page's own slicing makes of text.
+    return parseWtf8Json(json);
 }
 
 }  // namespace tavrine::gtk

@@ -43,17 +43,26 @@ SoupUrlSession::SoupUrlSession(std::optional<NetworkRoute> route) : route_(std::
 }
 
 SoupUrlSession::~SoupUrlSession() {
+    // Queued after every task asked for so far, so each of them is known by
+    // then, started or not.
     g_main_context_invoke(
         context_,
-        [](gpointer loop) -> gboolean {
-            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+        [](gpointer self) -> gboolean {
+            static_cast<SoupUrlSession*>(self)->closeWhenIdle();
             return G_SOURCE_REMOVE;
         },
-        loop_);
+        this);
     worker_.join();
     g_main_loop_unref(loop_);
     g_main_context_unref(context_);
     g_clear_object(&trusted_);
+}
+
+void SoupUrlSession::closeWhenIdle() {
+    closing_ = true;
+    // Each cancelled request finishes in the loop, which ends after the last.
+    for (Task* task : tasks_) g_cancellable_cancel(task->cancellable);
+    if (tasks_.empty()) g_main_loop_quit(loop_);
 }
 
 void SoupUrlSession::runWorker() {
@@ -75,18 +84,14 @@ void SoupUrlSession::dataTask(const UrlRequest& request, std::function<void(UrlS
 }
 
 void SoupUrlSession::start(Task* task) {
-    if (!task->request.url) {
-        task->completion(UrlSessionResult{std::nullopt, 0, LoadError{kNetworkErrorDomain, -1002}});
-        delete task;
-        return;
+    tasks_.insert(task);
+    if (closing_)
+        return complete(task, UrlSessionResult{std::nullopt, 0, LoadError{kNetworkErrorDomain, kCancelledErrorCode}});
+    if (task->request.url) {
+        std::string uri(task->request.url->text());
+        task->message = soup_message_new(task->request.method.c_str(), uri.c_str());
     }
-    std::string uri(task->request.url->text());
-    task->message = soup_message_new(task->request.method.c_str(), uri.c_str());
-    if (!task->message) {
-        task->completion(UrlSessionResult{std::nullopt, 0, LoadError{kNetworkErrorDomain, -1002}});
-        delete task;
-        return;
-    }
+    if (!task->message) return complete(task, UrlSessionResult{std::nullopt, 0, LoadError{kNetworkErrorDomain, -1002}});
     SoupMessageHeaders* headers = soup_message_get_request_headers(task->message);
     for (const auto& [name, value] : task->request.headers)
         soup_message_headers_append(headers, name.c_str(), value.c_str());
@@ -124,9 +129,15 @@ void SoupUrlSession::finished(GObject* source, GAsyncResult* result, gpointer da
         outcome.body = std::string(data ? data : "", size);
     }
     if (bytes) g_bytes_unref(bytes);
+    task->owner->complete(task, std::move(outcome));
+}
+
+void SoupUrlSession::complete(Task* task, UrlSessionResult result) {
+    tasks_.erase(task);
     auto completion = std::move(task->completion);
     delete task;
-    completion(std::move(outcome));
+    completion(std::move(result));
+    if (closing_ && tasks_.empty()) g_main_loop_quit(loop_);
 }
 
 gboolean SoupUrlSession::acceptCertificate(SoupMessage* message, GTlsCertificate* certificate, GTlsCertificateFlags,

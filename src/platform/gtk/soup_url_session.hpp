@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <thread>
+#include <unordered_set>
 
 #include "platform/gtk/network_route.hpp"
 #include "platform/url_session.hpp"
@@ -14,6 +15,8 @@ namespace tavrine::gtk {
 // The URL session on libsoup 3. Its session lives on a worker thread with a
 // main context of its own, so every completion comes off the main thread, as
 // the app expects; the worker sleeps in its loop while nothing is asked.
+// Tearing the session down cancels the requests in flight: each completion
+// still runs once, with the cancellation error, before the worker ends.
 class SoupUrlSession : public UrlSession {
 public:
     explicit SoupUrlSession(std::optional<NetworkRoute> route);
@@ -24,7 +27,10 @@ public:
 private:
     struct Task;
     void runWorker();
-    void start(Task* task);  // on the worker
+    // On the worker, as are the tasks and the set of them:
+    void start(Task* task);
+    void complete(Task* task, UrlSessionResult result);
+    void closeWhenIdle();
     static void finished(GObject* source, GAsyncResult* result, gpointer task);
     static gboolean timedOut(gpointer task);
     static gboolean acceptCertificate(SoupMessage* message, GTlsCertificate* certificate, GTlsCertificateFlags errors,
@@ -34,7 +40,9 @@ private:
     GTlsCertificate* trusted_ = nullptr;
     GMainContext* context_ = nullptr;
     GMainLoop* loop_ = nullptr;
-    SoupSession* session_ = nullptr;  // made and used on the worker only
+    SoupSession* session_ = nullptr;   // made and used on the worker only
+    std::unordered_set<Task*> tasks_;  // asked for and not yet completed
+    bool closing_ = false;
     std::thread worker_;
 };
 

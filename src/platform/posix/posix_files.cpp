@@ -52,7 +52,8 @@ private:
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(fs::path temporaryDirectory) : temporaryDirectory_(std::move(temporaryDirectory)) {}
+PosixFileSystem::PosixFileSystem(std::optional<fs::path> temporaryDirectory)
+    : temporaryDirectory_(std::move(temporaryDirectory)) {}
 
 bool PosixFileSystem::createDirectory(const fs::path& path, bool withIntermediates) {
     if (!representable(path)) return false;

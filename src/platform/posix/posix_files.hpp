@@ -4,19 +4,19 @@
 
 namespace tavrine {
 
-// Files on a POSIX file system, rooted at a given temporary directory.
+// Files on a POSIX file system, with a given temporary directory (or none).
 class PosixFileSystem : public FileSystem {
 public:
-    explicit PosixFileSystem(std::filesystem::path temporaryDirectory);
+    explicit PosixFileSystem(std::optional<std::filesystem::path> temporaryDirectory);
 
-    std::filesystem::path temporaryDirectory() const override { return temporaryDirectory_; }
+    std::optional<std::filesystem::path> temporaryDirectory() const override { return temporaryDirectory_; }
     bool createDirectory(const std::filesystem::path& path, bool withIntermediates) override;
     bool createFile(const std::filesystem::path& path) override;
     std::unique_ptr<FileHandle> openForWriting(const std::filesystem::path& path) override;
     bool removeItem(const std::filesystem::path& path) override;
 
 private:
-    std::filesystem::path temporaryDirectory_;
+    std::optional<std::filesystem::path> temporaryDirectory_;
 };
 
 // The directory for temporary files: $TMPDIR when it names a folder, else /tmp.

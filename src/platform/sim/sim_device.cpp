@@ -15,7 +15,7 @@ SimDevice::SimDevice()
       application(std::make_shared<SimApplication>(log)),
       rootView(std::make_shared<SimRootView>(log)),
       animator(std::make_shared<SimAnimator>(log, *clock)),
-      presenter(std::make_shared<SimPresenter>(log)),
+      presenter(std::make_shared<SimPresenter>(log, *queue)),
       chrome(std::make_shared<SimScreenChrome>(log)) {
     auto scene = std::make_shared<SimWindowScene>(log, "main");
     chrome->viewScene = scene;

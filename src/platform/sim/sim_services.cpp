@@ -102,6 +102,11 @@ SimFileSystem::~SimFileSystem() {
     std::filesystem::remove_all(root_, ignored);
 }
 
+std::optional<std::filesystem::path> SimFileSystem::temporaryDirectory() const {
+    if (noTemporaryDirectory) return std::nullopt;
+    return real_.temporaryDirectory();
+}
+
 bool SimFileSystem::createDirectory(const std::filesystem::path& path, bool withIntermediates) {
     log_.record("files.createDirectory " + path.string());
     return !failCreateDirectory && real_.createDirectory(path, withIntermediates);

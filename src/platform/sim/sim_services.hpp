@@ -106,7 +106,7 @@ public:
     explicit SimFileSystem(CallLog& log);
     ~SimFileSystem() override;
 
-    std::filesystem::path temporaryDirectory() const override { return real_.temporaryDirectory(); }
+    std::optional<std::filesystem::path> temporaryDirectory() const override;
     bool createDirectory(const std::filesystem::path& path, bool withIntermediates) override;
     bool createFile(const std::filesystem::path& path) override;
     std::unique_ptr<FileHandle> openForWriting(const std::filesystem::path& path) override;
@@ -115,6 +115,8 @@ public:
     // The root that holds the temporary directory and any other test folders.
     const std::filesystem::path& root() const { return root_; }
 
+    // No folder for temporary files could be made.
+    bool noTemporaryDirectory = false;
     bool failCreateDirectory = false;
     bool failCreateFile = false;
     bool failOpen = false;

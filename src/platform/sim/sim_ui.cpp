@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace tavrine::sim {
 namespace {
@@ -100,16 +101,31 @@ void SimPresenter::presentAlert(Alert value, bool animated) {
     alert = std::move(value);
 }
 
-void SimPresenter::presentExportPicker(const ExportPickerRequest& request,
+bool SimPresenter::presentExportPicker(const ExportPickerRequest& request,
                                        std::weak_ptr<DocumentPickerDelegate> delegate, bool animated) {
-    if (isPresenting()) {
+    if (isPresenting() || refusePicker) {
         log_.record("presenter.presentExportPicker refused");
         ++refused;
-        return;
+        return false;
     }
     log_.record(std::string("presenter.presentExportPicker") + (animated ? " animated" : ""));
     picker = request;
     pickerDelegate_ = std::move(delegate);
+    return true;
+}
+
+void SimPresenter::afterDismissal(std::function<void()> step) {
+    afterDismissal_.push_back(std::move(step));
+    if (!isPresenting()) dismissed();
+}
+
+// Called once the handler of what closed has run.
+void SimPresenter::dismissed() {
+    if (afterDismissal_.empty()) return;
+    queue_.post([this] {
+        if (isPresenting()) return;  // the next dismissal runs them
+        for (auto& step : std::exchange(afterDismissal_, {})) step();
+    });
 }
 
 void SimPresenter::tap(const std::string& title) {
@@ -120,6 +136,7 @@ void SimPresenter::tap(const std::string& title) {
         log_.record("alert.tap " + title);
         alert.reset();
         if (handler) handler();
+        dismissed();
         return;
     }
 }
@@ -132,16 +149,24 @@ void SimPresenter::pickExport(const std::filesystem::path& folder) {
         std::filesystem::copy_file(file, destination, std::filesystem::copy_options::overwrite_existing);
         destinations.push_back(destination);
     }
-    log_.record("picker.pick");
-    picker.reset();
-    if (auto delegate = pickerDelegate_.lock()) delegate->documentPickerDidPickDocuments(destinations);
+    endPicker("picker.pick",
+              [&](DocumentPickerDelegate& delegate) { delegate.documentPickerDidPickDocuments(destinations); });
 }
 
 void SimPresenter::cancelExport() {
+    endPicker("picker.cancel", [](DocumentPickerDelegate& delegate) { delegate.documentPickerWasCancelled(); });
+}
+
+void SimPresenter::failExport() {
+    endPicker("picker.copyFailed", [](DocumentPickerDelegate& delegate) { delegate.documentPickerDidFailToCopy(); });
+}
+
+void SimPresenter::endPicker(const std::string& record, const std::function<void(DocumentPickerDelegate&)>& tell) {
     if (!picker) return;
-    log_.record("picker.cancel");
+    log_.record(record);
     picker.reset();
-    if (auto delegate = pickerDelegate_.lock()) delegate->documentPickerWasCancelled();
+    if (auto delegate = pickerDelegate_.lock()) tell(*delegate);
+    dismissed();
 }
 
 void SimWindowScene::requestGeometryUpdate(OrientationMask orientations, std::function<void()> errorHandler) {

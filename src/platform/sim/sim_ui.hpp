@@ -98,30 +98,41 @@ private:
 };
 
 // Modal presentation: one thing at a time; tests tap alert buttons and answer
-// the export picker.
+// the export picker. Steps waiting for a dismissal run on the main queue.
 class SimPresenter : public Presenter {
 public:
-    explicit SimPresenter(CallLog& log) : log_(log) {}
+    SimPresenter(CallLog& log, SimMainQueue& queue) : log_(log), queue_(queue) {}
 
     bool isPresenting() const override { return alert.has_value() || picker.has_value(); }
     void presentAlert(Alert alert, bool animated) override;
-    void presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
+    bool presentExportPicker(const ExportPickerRequest& request, std::weak_ptr<DocumentPickerDelegate> delegate,
                              bool animated) override;
+    void afterDismissal(std::function<void()> step) override;
 
     // Taps the alert button with this title: the alert closes, then its handler runs.
     void tap(const std::string& title);
     // Copies the offered file into folder as the system would, then reports the pick.
     void pickExport(const std::filesystem::path& folder);
     void cancelExport();
+    // The user picked a place, and the copy there failed.
+    void failExport();
 
     std::optional<Alert> alert;
     std::optional<ExportPickerRequest> picker;
     std::vector<Alert> alertsShown;
     int refused = 0;
+    // Refuse the export picker even with nothing on screen.
+    bool refusePicker = false;
 
 private:
+    // Closes the picker and tells its delegate how it ended.
+    void endPicker(const std::string& record, const std::function<void(DocumentPickerDelegate&)>& tell);
+    void dismissed();
+
     CallLog& log_;
+    SimMainQueue& queue_;
     std::weak_ptr<DocumentPickerDelegate> pickerDelegate_;
+    std::vector<std::function<void()>> afterDismissal_;
 };
 
 class SimWindowScene : public WindowScene {

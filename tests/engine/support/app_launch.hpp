@@ -75,6 +75,18 @@ protected:
         return uri ? uri : "";
     }
     GtkWidget* alert() const { return device->presenter->alertWindow(); }
+    // Whether a toast with this text shows within the time.
+    bool toastShows(const std::string& text, double seconds = 30) {
+        return waitFor(
+            [&] {
+                for (GtkWidget* label : device->rootView->labelWidgets())
+                    if (gtk_label_get_text(GTK_LABEL(label)) == "  " + text + "  ") return true;
+                return false;
+            },
+            seconds);
+    }
+    // The folder the app's saves go to.
+    std::filesystem::path saveFolder() const { return device->files->temporaryDirectory().value(); }
 
     std::unique_ptr<gtk::GtkDevice> device;
     std::shared_ptr<RecordingOpener> opener;

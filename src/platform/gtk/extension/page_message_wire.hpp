@@ -11,10 +11,10 @@
 namespace tavrine::wire {
 
 inline constexpr const char* kMessageName = "tavrine.page-message";
-// handler name, frame address, main frame, stale, body as JSON text; the text
-// goes as bytes, since GVariant would check a string for UTF-8 on both sides
-// and the JSON reader does that anyway
-inline constexpr const char* kMessageType = "(ssbbay)";
+// handler name, frame address, main frame, body as JSON text; the text goes as
+// bytes, since GVariant would check a string for UTF-8 on both sides and the
+// JSON reader does that anyway
+inline constexpr const char* kMessageType = "(ssbay)";
 // the handler names the extension installs
 inline constexpr const char* kInitType = "(as)";
 // The shared module's file name and the entry point WebKit calls in it.
@@ -26,28 +26,25 @@ struct PageMessage {
     std::string_view handlerName;
     std::string_view frameAddress;
     bool mainFrame = false;
-    bool stale = false;
     std::string_view json;
 };
 
-inline GVariant* pack(const std::string& handler, const std::string& address, bool mainFrame, bool stale,
-                      std::string_view json) {
+inline GVariant* pack(const std::string& handler, const std::string& address, bool mainFrame, std::string_view json) {
     GVariant* body = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, json.data(), json.size(), 1);
-    return g_variant_new("(ssbb@ay)", handler.c_str(), address.c_str(), mainFrame, stale, body);
+    return g_variant_new("(ssb@ay)", handler.c_str(), address.c_str(), mainFrame, body);
 }
 
 inline bool unpack(GVariant* parameters, PageMessage& out) {
     if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kMessageType))) return false;
     const char *handler = nullptr, *address = nullptr;
-    gboolean mainFrame = FALSE, stale = FALSE;
+    gboolean mainFrame = FALSE;
     GVariant* body = nullptr;
-    g_variant_get(parameters, "(&s&sbb@ay)", &handler, &address, &mainFrame, &stale, &body);
+    g_variant_get(parameters, "(&s&sb@ay)", &handler, &address, &mainFrame, &body);
     // The child shares the parent's data, which outlives this call.
     gsize length = 0;
     const void* json = g_variant_get_fixed_array(body, &length, 1);
     g_variant_unref(body);
-    out = PageMessage{handler, address, mainFrame != FALSE, stale != FALSE,
-                      std::string_view(static_cast<const char*>(json), length)};
+    out = PageMessage{handler, address, mainFrame != FALSE, std::string_view(static_cast<const char*>(json), length)};
     return true;
 }
 

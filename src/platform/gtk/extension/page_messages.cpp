@@ -1,17 +1,13 @@
 // The web-process half of the page bridge. WebKit's own message handlers tell
 // the UI process what a page posted but never which frame posted it, and the
 // origin check needs exactly that. So no handler is registered on the UI side;
-// instead this module gives every frame its own pinned
-// window.webkit.messageHandlers.<name>.postMessage, bound to that frame as it
-// was when the object was installed, and sends each message to the UI process
-// together with that frame's address.
+// instead this module gives every document its own pinned
+// window.webkit.messageHandlers.<name>.postMessage, bound to its frame as the
+// frame was when the object was installed, and sends each message to the UI
+// process together with that frame's address.
 #include "platform/gtk/extension/page_messages.hpp"
 
-#include <webkit/webkit-web-process-extension.h>
-
-#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gtk/extension/page_message_wire.hpp"
@@ -20,25 +16,30 @@ namespace {
 
 WebKitWebProcessExtension* gExtension = nullptr;
 std::vector<std::string> gHandlerNames;
-// How many documents each frame has had. A function kept from an older
-// document of the frame carries an older number and is stale.
-std::unordered_map<guint64, std::uint64_t> gGenerations;
 
+// What one installed postMessage speaks for. It lives exactly as long as its
+// function: nothing is kept per frame, so frames that are gone leave nothing.
 struct Binding {
     std::string handlerName;
     guint64 pageId;
-    guint64 frameId;
+    GWeakRef frame;            // empty once the frame is gone
     std::string frameAddress;  // the frame's address when the object was installed
     bool mainFrame;
-    std::uint64_t generation;
 };
 
 void deleteBinding(gpointer data) {
-    delete static_cast<Binding*>(data);
+    auto* binding = static_cast<Binding*>(data);
+    g_weak_ref_clear(&binding->frame);
+    delete binding;
 }
 
+// Reached only through the page's postMessage, and only while the document it
+// was installed for is still the one its frame shows (see kInstaller).
 void postMessage(JSCValue* body, gpointer data) {
     const Binding& binding = *static_cast<Binding*>(data);
+    // A frame that is gone speaks for nothing any more.
+    g_autoptr(WebKitFrame) frame = static_cast<WebKitFrame*>(g_weak_ref_get(const_cast<GWeakRef*>(&binding.frame)));
+    if (!frame) return;
     WebKitWebPage* page = webkit_web_process_extension_get_page(gExtension, binding.pageId);
     if (!page) return;
     // JSON is the carrier: it drops undefined fields and turns NaN into null,
@@ -49,20 +50,35 @@ void postMessage(JSCValue* body, gpointer data) {
         if (jsc_context_get_exception(jsc_value_get_context(body))) return;
         json = g_strdup("null");
     }
-    auto found = gGenerations.find(binding.frameId);
-    bool stale = found == gGenerations.end() || found->second != binding.generation;
-    GVariant* parameters =
-        tavrine::wire::pack(binding.handlerName, binding.frameAddress, binding.mainFrame, stale, json);
+    GVariant* parameters = tavrine::wire::pack(binding.handlerName, binding.frameAddress, binding.mainFrame, json);
     webkit_web_page_send_message_to_view(page, webkit_user_message_new(tavrine::wire::kMessageName, parameters),
                                          nullptr, nullptr, nullptr);
 }
 
 // Defines window.webkit.messageHandlers with one pinned object per handler
 // name: nothing in the page can replace or redefine it.
+//
+// Each object is bound to the document it is installed for. `window` is the
+// frame's window proxy, which always leads to the document the frame shows
+// now, while `document` here is this window object's own, and neither can be
+// redefined by a page. A function kept after its frame moved on to another
+// document finds another document there (or, across origins, is refused a
+// look), and one kept from a frame since removed from its page finds its
+// document without a window; either drops the message before it leaves this
+// process. The getter and Reflect.apply are taken before any page script
+// runs. A document restored by Back or Forward from the back-forward cache is
+// again the one its frame shows, so its functions work again; it gets no new
+// window object and no new install.
 constexpr const char* kInstaller = R"JS((function(names, posts){
+  var own = document, frame = window, call = Reflect.apply;
+  var windowOf = Object.getOwnPropertyDescriptor(Document.prototype, 'defaultView').get;
+  var shown = function(){
+    try { return frame.document === own && call(windowOf, own, []) !== null; } catch (e) { return false; }
+  };
+  var bound = function(post){ return function(m){ if (shown()) post(m); }; };
   var pin = function(o, k, v){ Object.defineProperty(o, k, {value: v, writable: false, configurable: false, enumerable: true}); };
   var handlers = {};
-  for (var i = 0; i < names.length; i++) pin(handlers, names[i], Object.freeze({postMessage: posts[i]}));
+  for (var i = 0; i < names.length; i++) pin(handlers, names[i], Object.freeze({postMessage: bound(posts[i])}));
   Object.freeze(handlers);
   var webkit = {};
   pin(webkit, 'messageHandlers', handlers);
@@ -71,8 +87,6 @@ constexpr const char* kInstaller = R"JS((function(names, posts){
 }))JS";
 
 void installHandlers(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
-    guint64 frameId = webkit_frame_get_id(frame);
-    std::uint64_t generation = ++gGenerations[frameId];
     const char* uri = webkit_frame_get_uri(frame);
     g_autoptr(JSCContext) context = webkit_frame_get_js_context_for_script_world(frame, world);
 
@@ -81,10 +95,10 @@ void installHandlers(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame*
     for (const std::string& name : gHandlerNames) {
         auto* binding = new Binding{name,
                                     webkit_web_page_get_id(page),
-                                    frameId,
+                                    {},
                                     uri ? uri : "",
-                                    static_cast<bool>(webkit_frame_is_main_frame(frame)),
-                                    generation};
+                                    static_cast<bool>(webkit_frame_is_main_frame(frame))};
+        g_weak_ref_init(&binding->frame, frame);
         g_ptr_array_add(names, jsc_value_new_string(context, name.c_str()));
         g_ptr_array_add(posts, jsc_value_new_function(context, "postMessage", G_CALLBACK(postMessage), binding,
                                                       deleteBinding, G_TYPE_NONE, 1, JSC_TYPE_VALUE));

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+namespace tavrine {
+
+// The folder one run of the app keeps its saves in, inside a root folder that
+// only the user can reach.
+//
+// The root must be a real folder (not a symbolic link), owned by the user,
+// with mode 0700. One that is not (made first by someone else, open to
+// others, a link) is never written into: a fresh root is made beside it with
+// mkdtemp instead, and goes away with the run.
+//
+// Each run makes a folder of its own in the root and holds a lock on it for as
+// long as it lives. At start a run removes the folders whose lock nobody holds
+// any more (left by a crash or a failed start), never those of a run still
+// going; runs take their turns at this under a lock on the root.
+class RunFolder {
+public:
+    // None when no such folder could be made.
+    static std::unique_ptr<RunFolder> make(const std::filesystem::path& root);
+    // Removes the run's folder, with whatever it still holds.
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    RunFolder(std::filesystem::path path, int lock, std::filesystem::path freshRoot);
+
+    std::filesystem::path path_;
+    int lock_;                         // the run's folder, open and locked
+    std::filesystem::path freshRoot_;  // a root made for this run alone, if any
+};
+
+}  // namespace tavrine
