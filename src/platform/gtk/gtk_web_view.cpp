@@ -48,8 +48,7 @@ void disableFeature(WebKitSettings* settings, std::string_view identifier) {
 
 UrlRequest requestOf(WebKitURIRequest* request) {
     UrlRequest out;
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (uri) out.url = parseEngineAddress(uri);
+    if (const std::string address = addressOf(request); !address.empty()) out.url = parseEngineAddress(address);
     const char* method = request ? webkit_uri_request_get_http_method(request) : nullptr;
     if (method) out.method = method;
     if (SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr) {
@@ -366,14 +365,12 @@ gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, char* f
             if (!allowed) return TRUE;
             break;
         case Outcome::reportTimeout:
-            if (failingUri) self->failedAddress_ = failingUri;
-            self->reportFailure({kNetworkErrorDomain, kTimedOutErrorCode});
-            return TRUE;
         case Outcome::report:
             break;
     }
     if (failingUri) self->failedAddress_ = failingUri;
-    self->reportFailure(translateLoadError(error));
+    self->reportFailure(failure.outcome == Outcome::reportTimeout ? LoadError{kNetworkErrorDomain, kTimedOutErrorCode}
+                                                                  : translateLoadError(error));
     return TRUE;
 }
 
