@@ -87,18 +87,23 @@ TEST_F(RealWebTest, SubFramesNeverHandAnythingToTheSystemWhateverTheySchemeOrCli
         "{link: 'mailto:clicked@player.example'}",
         "{link: 'tavrinetest:from-a-frame'}",
         "{frame: 'tg://join?invite=abc'}",
-        "{link: 'https://foreign.example/landing.html?clicked-in-frame'}",
+        // A frame's own web navigation comes last: the frame's next document
+        // hears no more commands.
         "{go: 'https://foreign.example/landing.html?script-in-frame'}",
     };
     for (const char* command : commands) tellFrame("player", command);
+    tellFrame("companion", "{link: 'https://foreign.example/landing.html?clicked-in-frame'}");
     run("var f = document.createElement('iframe'); f.src = 'mailto:site@tavrine.example'; "
         "document.body.appendChild(f)");
-    settle(2);
+    EXPECT_TRUE(waitFor([&] { return requested(kForeignHost, "/landing.html?script-in-frame"); }, 10))
+        << "a frame's own web navigation loads";
+    EXPECT_TRUE(waitFor([&] { return requested(kForeignHost, "/landing.html?clicked-in-frame"); }, 10))
+        << "and so does a link clicked in a frame";
+    settle(1);
     EXPECT_TRUE(opener->requests.empty()) << opener->requests.front().first;
     EXPECT_TRUE(launchedAddresses().empty());
     EXPECT_EQ(address(), kCatalog);
     EXPECT_EQ(alert(), nullptr);
-    EXPECT_TRUE(requested(kForeignHost, "/landing.html?script-in-frame")) << "a frame's own web navigation loads";
 }
 
 TEST_F(RealWebTest, SiteLinksWithCharactersStrictParsingRefusesLoadInsideAsWritten) {
