@@ -8,6 +8,13 @@
 set -euo pipefail
 (($# > 0)) || { echo "usage: $0 COMMAND [ARGUMENT...]" >&2; exit 2; }
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/tavrine-session-XXXXXX")
-trap 'rm -rf "$runtime"' EXIT
+# What is left of the runtime folder is the session's litter, not the
+# command's outcome: the command's status stands either way.
+cleanup() {
+  local status=$?
+  rm -rf "$runtime" 2>/dev/null || echo "$0: could not remove $runtime" >&2
+  exit "$status"
+}
+trap cleanup EXIT
 export XDG_RUNTIME_DIR=$runtime
 dbus-run-session -- "$@"

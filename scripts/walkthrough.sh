@@ -1,26 +1,56 @@
 #!/usr/bin/env bash
-# Walks through the demo's main flows with nobody watching: the demo launcher
-# runs on a phone-sized virtual screen (Xvfb) under a small window manager
-# (matchbox: it makes immersive mode full screen, with its title bar standing
-# in for the phone's status bar; it leaves libadwaita's dialogs, which draw
-# their own frame, where GTK maps them, at the top left) with a D-Bus session
-# bus of its own, as on a desktop, and leaves a screenshot of each flow in
-# FOLDER. The walkthrough reports on the terminal; the app's own messages and
-# those of the session's services go to FOLDER/walkthrough.log.
-# usage: scripts/walkthrough.sh PATH/TO/tavrine-demo FOLDER
+# Walks through the demo's main flows with nobody watching, on a phone-sized
+# virtual screen (390 × 844 at scale 1, twice as many pixels each way at
+# scale 2) with a D-Bus session bus of its own, as on a desktop, and leaves a
+# screenshot of each flow in FOLDER. The display server is chosen:
+#   x11      Xvfb under a small window manager (matchbox: it makes immersive
+#            mode full screen, with its title bar standing in for the phone's
+#            status bar; it leaves libadwaita's dialogs, which draw their own
+#            frame, where GTK maps them, at the top left); the scale is GTK's
+#            (GDK_SCALE)
+#   wayland  sway, headless (scripts/wayland-display.sh): its title bar stands
+#            in for the status bar and dialogs float over the window; the
+#            scale is the output's, as a phone's screen has it
+# The walkthrough reports on the terminal; the app's own messages and those of
+# the session's services go to FOLDER/walkthrough.log.
+# usage: scripts/walkthrough.sh [--display x11|wayland] [--scale N] PATH/TO/tavrine-demo FOLDER
 set -euo pipefail
-(($# == 2)) || { echo "usage: $0 PATH/TO/tavrine-demo FOLDER" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+usage="usage: $0 [--display x11|wayland] [--scale N] PATH/TO/tavrine-demo FOLDER"
+display=x11
+scale=1
+while (($# > 0)); do
+  case $1 in
+    --display) display=${2:-}; shift 2 ;;
+    --scale) scale=${2:-}; shift 2 ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+(($# == 2)) || { echo "$usage" >&2; exit 2; }
+[[ $scale =~ ^[1-4]$ ]] || { echo "$0: --scale takes 1 to 4, not $scale" >&2; exit 2; }
 program=$1
 folder=$2
 mkdir -p "$folder"
 log="$folder/walkthrough.log"
 
-export GDK_BACKEND=x11
+width=390 height=844
+case $display in
+  x11)
+    export GDK_BACKEND=x11 GDK_SCALE=$scale
+    screen=(xvfb-run -a -s "-screen 0 $((width * scale))x$((height * scale))x24"
+            sh -c 'matchbox-window-manager -use_titlebar yes & exec "$0" --walkthrough "$1" >&3')
+    ;;
+  wayland)
+    screen=(bash "$here/wayland-display.sh" --size "${width}x$height" --scale "$scale"
+            sh -c 'exec "$0" --walkthrough "$1" >&3')
+    ;;
+  *) echo "$0: --display takes x11 or wayland, not $display" >&2; exit 2 ;;
+esac
+
 status=0
 : >"$log"
-timeout 600 bash "$(dirname "$0")/desktop-session.sh" xvfb-run -a -s "-screen 0 390x844x24" \
-  sh -c 'matchbox-window-manager -use_titlebar yes & exec "$0" --walkthrough "$1" >&3' "$program" "$folder" \
-  3>&1 >>"$log" 2>&1 || status=$?
+timeout 600 bash "$here/desktop-session.sh" "${screen[@]}" "$program" "$folder" 3>&1 >>"$log" 2>&1 || status=$?
 if ((status != 0)); then
   echo "The walkthrough failed (exit $status); see $log and $folder/failed.png" >&2
 fi

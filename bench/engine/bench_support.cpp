@@ -131,4 +131,11 @@ std::map<std::string, double> cpuSpentByThread(const std::map<pid_t, ThreadCpu>&
     return spent;
 }
 
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
 }  // namespace tavrine::bench

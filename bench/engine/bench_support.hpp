@@ -17,9 +17,12 @@ namespace tavrine::bench {
 inline constexpr const char* kSiteHost = "app.tavrine.example";
 inline constexpr const char* kCompanionHost = "media.tavrine.example";
 
+using gtk::runFor;
 using gtk::runUntil;
 double secondsSince(gint64 monotonicStart);
 double median(std::vector<double> values);
+// The machine's load averages over 1, 5 and 15 minutes, as /proc says them.
+std::string loadAverage();
 
 // A fresh folder under /tmp, removed with the object.
 class ScratchFolder {

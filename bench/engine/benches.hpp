@@ -10,6 +10,8 @@ int runMemory(int chunks);
 int runBurst(int messages, int rounds);
 int runStartup(const std::string& self, int rounds);
 int runIdle(const std::string& self, int seconds);
+int runEvening(int rounds, int warmUp);
+int runTap(int rounds);
 
 // What the start-up and idle benches spawn: the app, or a minimal WebKitGTK
 // program, loading the demo start page through the given proxy. Each prints

@@ -4,6 +4,10 @@
 //   xvfb-run -a tavrine-engine-bench burst [messages=100000] [rounds=1]
 //   xvfb-run -a tavrine-engine-bench startup [rounds=10]
 //   xvfb-run -a tavrine-engine-bench idle [seconds=30]
+//   xvfb-run -a tavrine-engine-bench evening [rounds=2000] [warm-up rounds=100]
+//   xvfb-run -a tavrine-engine-bench tap [taps=30]
+// The app is one instance per session bus, and GTK wants the accessibility
+// bus of a desktop session: run them under scripts/desktop-session.sh.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -21,7 +25,7 @@ int number(int argc, char** argv, int at, int fallback) {
 int usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s throughput [chunks] [rounds] | memory [chunks] | burst [messages] [rounds] | startup "
-                 "[rounds] | idle [seconds]\n",
+                 "[rounds] | idle [seconds] | evening [rounds] [warm-up rounds] | tap [taps]\n",
                  self);
     return 2;
 }
@@ -40,6 +44,8 @@ int main(int argc, char** argv) {
     }
     if (what == "startup") return tavrine::bench::runStartup(self, number(argc, argv, 2, 10));
     if (what == "idle") return tavrine::bench::runIdle(self, number(argc, argv, 2, 30));
+    // Sets up a desktop of its own before GTK starts.
+    if (what == "tap") return tavrine::bench::runTap(number(argc, argv, 2, 30));
     if (!gtk_init_check()) {
         std::fprintf(stderr, "%s needs a display (run it under xvfb-run)\n", argv[0]);
         return 1;
@@ -47,6 +53,8 @@ int main(int argc, char** argv) {
     if (what == "throughput")
         return tavrine::bench::runThroughput(number(argc, argv, 2, 256), number(argc, argv, 3, 5));
     if (what == "memory") return tavrine::bench::runMemory(number(argc, argv, 2, 1366));
+    if (what == "evening")
+        return tavrine::bench::runEvening(number(argc, argv, 2, 2000), number(argc, argv, 3, 100));
     if (what == "burst") return tavrine::bench::runBurst(number(argc, argv, 2, 100000), number(argc, argv, 3, 1));
     return usage(argv[0]);
 }

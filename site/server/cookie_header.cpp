@@ -27,12 +27,16 @@ bool all(std::string_view text, Predicate predicate) {
 
 }  // namespace
 
-std::optional<std::string> setCookieValue(std::string_view name, std::string_view value, std::string_view domain) {
-    if (name.empty() || !all(name, isTokenChar) || !all(value, isCookieOctet) || !all(domain, isHostChar))
+std::optional<std::string> setCookieValue(std::string_view name, std::string_view value, std::string_view domain,
+                                          std::string_view maxAge) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (name.empty() || !all(name, isTokenChar) || !all(value, isCookieOctet) || !all(domain, isHostChar) ||
+        !all(maxAge, isDigit))
         return std::nullopt;
     std::string header;
     header.append(name).append("=").append(value).append("; Path=/; Secure");
     if (!domain.empty()) header.append("; Domain=").append(domain);
+    if (!maxAge.empty()) header.append("; Max-Age=").append(maxAge);
     return header;
 }
 

@@ -57,12 +57,18 @@ void routeRequest(SoupServer* server, SoupServerMessage* message, const char* pa
         return;
     }
     const std::string_view requestPath = path ? path : "";
-    if (auto endpoint = routes.diversions.endpointFor(host, requestPath))
-        answerTestEndpoint(message, *endpoint, query, routes.hosts);
-    else if (requestPath.starts_with(kTestPrefix))
-        answerTestEndpoint(message, requestPath.substr(kTestPrefix.size()), query, routes.hosts);
-    else
+    if (auto endpoint = routes.diversions.endpointFor(host, requestPath)) {
+        // A diversion names its endpoint's query itself.
+        const std::size_t mark = endpoint->find('?');
+        GHashTable* own = mark == std::string::npos ? nullptr : soup_form_decode(endpoint->c_str() + mark + 1);
+        answerTestEndpoint(message, std::string_view(*endpoint).substr(0, mark), own ? own : query, routes.hosts,
+                           routes.streamed);
+        if (own) g_hash_table_unref(own);
+    } else if (requestPath.starts_with(kTestPrefix)) {
+        answerTestEndpoint(message, requestPath.substr(kTestPrefix.size()), query, routes.hosts, routes.streamed);
+    } else {
         answerStaticFile(message, *root, requestPath);
+    }
 }
 
 }  // namespace tavrine::site

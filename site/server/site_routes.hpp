@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <atomic>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -25,6 +27,8 @@ struct SiteRoutes {
     // The parts a test's thread changes or reads: they guard themselves.
     Diversions diversions;
     SeenRequests seen;
+    // Body bytes the "stream" endpoint has written so far.
+    std::atomic<std::uint64_t> streamed{0};
 };
 
 }  // namespace tavrine::site

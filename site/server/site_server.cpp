@@ -46,7 +46,8 @@ public:
                   GPtr<GCancellable>(g_cancellable_new()),
                   0,
                   {},
-                  {}},
+                  {},
+                  {0}},
           certificatePem_(std::move(certificatePem)),
           context_(g_main_context_new()),
           loop_(g_main_loop_new(context_, FALSE)) {}
@@ -82,6 +83,7 @@ public:
     }
     std::vector<SeenRequest> seenRequests() const override { return routes_.seen.list(); }
     void forgetSeenRequests() override { routes_.seen.forget(); }
+    std::uint64_t streamedBytes() const override { return routes_.streamed; }
 
 private:
     void run(std::promise<std::string>& listening) {

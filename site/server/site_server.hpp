@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,13 +38,17 @@ public:
     // The certificate (PEM) the served hosts present; trust it for them only.
     virtual std::string certificatePem() const = 0;
     // From now on, a request for path on host is answered as the test
-    // endpoint named would answer it (e.g. "hang"), from any thread; an empty
-    // endpoint serves the address from its folder again.
+    // endpoint named would answer it (e.g. "hang", or with its own query:
+    // "stream?bytes=2097152"), from any thread; an empty endpoint serves the
+    // address from its folder again.
     virtual void divert(const std::string& host, const std::string& path, const std::string& endpoint) = 0;
     // Every request that reached the server since it started or was last
     // told to forget, served or not, in arrival order.
     virtual std::vector<SeenRequest> seenRequests() const = 0;
     virtual void forgetSeenRequests() = 0;
+    // The body bytes the "stream" test endpoint has written to its clients
+    // since the server started.
+    virtual std::uint64_t streamedBytes() const = 0;
 };
 
 }  // namespace tavrine::site

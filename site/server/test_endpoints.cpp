@@ -1,9 +1,11 @@
 #include "server/test_endpoints.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "server/answer.hpp"
 #include "server/connection_drop.hpp"
@@ -32,7 +34,7 @@ std::string escapedHtml(std::string_view text) {
 
 void setCookie(SoupServerMessage* message, GHashTable* query) {
     const std::string_view name = param(query, "name");
-    const auto header = setCookieValue(name, param(query, "value"), param(query, "domain"));
+    const auto header = setCookieValue(name, param(query, "value"), param(query, "domain"), param(query, "max-age"));
     if (!header) {
         answer(message, SOUP_STATUS_BAD_REQUEST, kText, "bad cookie");
         return;
@@ -108,9 +110,75 @@ void redirect(SoupServerMessage* message, GHashTable* query) {
     answer(message, *code, kText, "");
 }
 
+// A file meant to be saved rather than shown. The name is kept to characters
+// that cannot leave the header's quotes.
+void attachment(SoupServerMessage* message, GHashTable* query) {
+    const std::string_view name = param(query, "name");
+    const bool plain = !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                                "0123456789._-") == std::string_view::npos;
+    if (!plain) {
+        answer(message, SOUP_STATUS_BAD_REQUEST, kText, "bad name");
+        return;
+    }
+    const std::string disposition = "attachment; filename=\"" + std::string(name) + "\"";
+    soup_message_headers_replace(responseHeaders(message), "Content-Disposition", disposition.c_str());
+    answer(message, SOUP_STATUS_OK, kText, "attached");
+}
+
+constexpr std::uint64_t kStreamPiece = 64 * 1024;
+
+struct Stream {
+    std::string start;
+    std::uint64_t left;
+    std::uint64_t pending = 0;  // handed over, not yet gone out
+    std::atomic<std::uint64_t>* streamed;
+};
+
+// The next piece of the body, or its end.
+void streamNext(SoupServerMessage* message, Stream& stream) {
+    SoupMessageBody* body = soup_server_message_get_response_body(message);
+    if (stream.left == 0) {
+        soup_message_body_complete(body);
+    } else {
+        std::string piece = stream.start.substr(0, static_cast<std::size_t>(std::min(stream.left, kStreamPiece)));
+        stream.start.erase(0, piece.size());
+        piece.resize(static_cast<std::size_t>(std::min(stream.left, kStreamPiece)), ' ');
+        stream.left -= piece.size();
+        stream.pending = piece.size();
+        soup_message_body_append(body, SOUP_MEMORY_COPY, piece.data(), piece.size());
+    }
+    soup_server_message_unpause(message);
+}
+
+void streamWrote(SoupServerMessage* message, gpointer data) {
+    auto& stream = *static_cast<Stream*>(data);
+    *stream.streamed += std::exchange(stream.pending, 0);
+    streamNext(message, stream);
+}
+
+void stream(SoupServerMessage* message, GHashTable* query, std::atomic<std::uint64_t>& streamed) {
+    const std::string_view bytes = param(query, "bytes");
+    std::uint64_t size = 0;
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), size);
+    if (error != std::errc{} || end != bytes.data() + bytes.size()) {
+        answer(message, SOUP_STATUS_BAD_REQUEST, kText, "bad size");
+        return;
+    }
+    auto* state = new Stream{std::string(param(query, "start")), size, 0, &streamed};
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    soup_message_headers_set_encoding(responseHeaders(message), SOUP_ENCODING_CHUNKED);
+    soup_message_headers_replace(responseHeaders(message), "Content-Type", "application/json");
+    // What went out is dropped: a long stream costs the server one piece.
+    soup_message_body_set_accumulate(soup_server_message_get_response_body(message), FALSE);
+    g_signal_connect_data(message, "wrote-chunk", G_CALLBACK(streamWrote), state,
+                          [](gpointer data, GClosure*) { delete static_cast<Stream*>(data); }, GConnectFlags{});
+    streamNext(message, *state);
+}
+
 }  // namespace
 
-void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHashTable* query, const HostTable& hosts) {
+void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHashTable* query, const HostTable& hosts,
+                        std::atomic<std::uint64_t>& streamed) {
     soup_message_headers_replace(responseHeaders(message), "Cache-Control", "no-store");
     if (name == "set-cookie") {
         setCookie(message, query);
@@ -122,8 +190,12 @@ void answerTestEndpoint(SoupServerMessage* message, std::string_view name, GHash
         resetConnection(message);
     } else if (name == "redirect") {
         redirect(message, query);
+    } else if (name == "attachment") {
+        attachment(message, query);
     } else if (name == "status") {
         status(message, query);
+    } else if (name == "stream") {
+        stream(message, query, streamed);
     } else {
         answer(message, SOUP_STATUS_NOT_FOUND, kText, "no such test endpoint");
     }

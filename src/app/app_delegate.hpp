@@ -15,8 +15,12 @@ class AppDelegate : public ApplicationDelegate {
 public:
     explicit AppDelegate(Services services);
 
-    // Portrait and both landscape orientations, never upside down.
-    static inline OrientationMask orientationMask = 26;
+    // Portrait and both landscape orientations, never upside down: what the
+    // mask holds at launch.
+    static constexpr OrientationMask kLaunchOrientationMask =
+        orientation::kPortrait | orientation::kLandscapeRight | orientation::kLandscapeLeft;
+    static_assert(kLaunchOrientationMask == 26);
+    static inline OrientationMask orientationMask = kLaunchOrientationMask;
 
     bool didFinishLaunching() override;
     OrientationMask supportedInterfaceOrientationsForWindow(const Window& window) const override;

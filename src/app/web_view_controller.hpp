@@ -57,6 +57,7 @@ public:
                                          std::function<void(NavigationActionPolicy)> decisionHandler) override;
     void didFinishNavigation() override;
     void didFailProvisionalNavigation(const LoadError& error) override;
+    void webContentProcessDidTerminate() override;
 
     // --- UI delegate
     std::shared_ptr<WebView> createWebView(const NavigationAction& action) override;
@@ -84,10 +85,12 @@ public:
     static std::optional<Url> telegramDeepLink(const Url& url);
     void openExternally(const Url& url);
     void showOffline();
+    void offerRetry();
     void setOrientation(const std::string& mode);
     void saveStart(const std::string& id, const std::string& name);
     void saveChunk(const std::string& id, const std::string& data);  // the chunk step
     void saveEnd(const std::string& id, bool ok);
+    void abandonSaves();
     void exportFile(const std::filesystem::path& url);  // the export step
     void toast(const std::string& text);
     void cleanExport();
@@ -105,6 +108,8 @@ public:
     // Finished files waiting for the export picker, while another export or
     // an alert shows.
     std::deque<std::filesystem::path> pendingExports;
+    // When the app last brought back a page whose engine process had died.
+    std::optional<TimePoint> crashReloadedAt;
 
     const Services& services() const { return services_; }
     bool isViewLoaded() const { return viewLoaded_; }

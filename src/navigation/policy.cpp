@@ -19,6 +19,10 @@ void WebViewController::decidePolicyForNavigationAction(const NavigationAction& 
         decisionHandler(NavigationActionPolicy::allow);
         return;
     }
+    if (isForeignBlobAddress(url)) {
+        decisionHandler(NavigationActionPolicy::cancel);
+        return;
+    }
     if (!isOurs(url)) {
         decisionHandler(NavigationActionPolicy::cancel);
         openExternally(url);
@@ -30,7 +34,7 @@ void WebViewController::decidePolicyForNavigationAction(const NavigationAction& 
 }
 
 std::shared_ptr<WebView> WebViewController::createWebView(const NavigationAction& action) {
-    if (!action.request.url) return nullptr;
+    if (!action.request.url || isForeignBlobAddress(*action.request.url)) return nullptr;
     if (isOurs(*action.request.url)) {
         // The whole request, so a form that targets a new window keeps its method and body.
         if (webView) webView->loadRequest(action.request);

@@ -9,7 +9,19 @@
 namespace tavrine {
 namespace {
 
-constexpr std::array<std::string_view, 3> kInPageSchemes{"about", "blob", "data"};
+constexpr std::array<std::string_view, 2> kInPageSchemes{"about", "data"};
+
+bool isBlob(const Url& url) {
+    return url.scheme() == "blob";
+}
+
+// A blob address is "blob:" and the origin of the document that made it, then
+// a path of its own: "blob:https://app.tavrine.example/0f3a…".
+bool madeBySite(const Url& blob) {
+    auto path = blob.raw().encoded_path();
+    auto origin = Url::parse(std::string_view(path.data(), path.size()));
+    return origin && isSiteAddress(*origin);
+}
 
 // RFC 3986 lets a host name carry percent escapes, and the host we are given
 // is decoded: "evil.test%2F.tavrine.example" would reach the host rule as
@@ -39,10 +51,15 @@ bool isSiteAddress(const Url& url) {
 }
 
 bool isInPageAddress(const Url& url) {
+    if (isBlob(url)) return madeBySite(url);
     const std::string scheme = url.scheme().value_or("");
     for (std::string_view inPage : kInPageSchemes)
         if (scheme == inPage) return true;
     return false;
+}
+
+bool isForeignBlobAddress(const Url& url) {
+    return isBlob(url) && !madeBySite(url);
 }
 
 }  // namespace tavrine

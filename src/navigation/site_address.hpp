@@ -10,7 +10,13 @@ namespace tavrine {
 bool isSiteAddress(const Url& url);
 
 // Content that belongs to the page on screen rather than to any site: the
-// "about", "blob" and "data" schemes, as written.
+// "about" and "data" schemes, as written, and a "blob" made by one of the
+// site's own pages (its origin a site address).
 bool isInPageAddress(const Url& url);
+
+// A "blob" that another origin made (an ad frame's, an opaque "blob:null/…"):
+// HTML of its own that would look like the site with no address bar to tell.
+// Never shown in the main frame, and of no use to anyone outside the app.
+bool isForeignBlobAddress(const Url& url);
 
 }  // namespace tavrine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,10 @@ struct UrlRequest {
     std::string method = "GET";
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // The most of the response body the session reads. A longer body ends the
+    // request with kDataLengthExceedsMaximumErrorCode and no body, and no more
+    // than about the limit is ever read or held. None: no limit.
+    std::optional<std::size_t> maxBodyBytes;
 };
 
 }  // namespace tavrine

@@ -55,6 +55,9 @@ public:
                                                  std::function<void(NavigationActionPolicy)> decisionHandler) = 0;
     virtual void didFinishNavigation() = 0;
     virtual void didFailProvisionalNavigation(const LoadError& error) = 0;
+    // The engine's process for the page ended on its own (it crashed, or the
+    // system ended it for its memory): the page is gone and nothing shows.
+    virtual void webContentProcessDidTerminate() = 0;
 };
 
 class WebView;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "navigation/file_system_address.hpp"
 #include "platform/js_value.hpp"
 
 namespace tavrine {
@@ -148,7 +149,9 @@ std::optional<UpdateManifest> parseUpdateManifest(const std::optional<std::strin
     auto reference = manifest.fields.find("url");
     if (reference == manifest.fields.end() || !reference->second.value.is_string()) return std::nullopt;
     auto packageUrl = Url::resolve(base, reference->second.value.get_ref<const std::string&>());
-    if (!packageUrl) return std::nullopt;
+    // The package is opened outside the app, where a file-system address
+    // must never go: the offer could only be a dead button.
+    if (!packageUrl || isFileSystemAddress(*packageUrl)) return std::nullopt;
 
     auto name = manifest.fields.find("versionName");
     bool named = name != manifest.fields.end() && name->second.value.is_string();

@@ -18,7 +18,7 @@ struct UpdateManifest {
 
 // Reads a manifest body; none when the body is missing, is not a JSON object,
 // or lacks a whole "versionCode" within 64 bits or a "url" text that resolves
-// against base.
+// against base to an address that is not a file system's.
 std::optional<UpdateManifest> parseUpdateManifest(const std::optional<std::string>& body, const Url& base);
 
 // Whether the offered build is newer than the running one.

@@ -1,4 +1,5 @@
 // Asks the site whether a newer build of the app exists and offers its package.
+#include <cstddef>
 #include <memory>
 
 #include "app/site_constants.hpp"
@@ -11,12 +12,16 @@ namespace {
 constexpr const char* kCheckFailed = "Не удалось проверить обновления";
 constexpr const char* kAlreadyNewest = "Установлена последняя версия";
 constexpr double kManifestTimeoutSeconds = 8;
+// A manifest is a few hundred bytes; a site that sends more is broken or
+// hostile, and the app must not hold whatever it sends.
+constexpr std::size_t kManifestMaxBytes = 1 << 20;
 
 UrlRequest manifestRequest() {
     UrlRequest request;
     request.url = siteURL().appendingPathComponents({"api", "app", "ipa"});
     request.cachePolicy = CachePolicy::useProtocolCachePolicy;
     request.timeoutSeconds = kManifestTimeoutSeconds;
+    request.maxBodyBytes = kManifestMaxBytes;
     return request;
 }
 

@@ -3,12 +3,13 @@
 // installation, and a second launch of the program.
 #include <adwaita.h>
 
-#include "platform/gtk/demo/look.hpp"
-#include "platform/gtk/demo/screen_capture.hpp"
-#include "platform/gtk/extension/page_message_wire.hpp"
+#include "demo/checks/look.hpp"
+#include "demo/checks/screen_capture.hpp"
+#include "platform/gtk/wire/extension_setup.hpp"
 #include "support/app_launch.hpp"
+#include "support/seat_pointer.hpp"
 #include "support/widgets.hpp"
-#include "support/x_focus.hpp"
+#include "support/window_focus.hpp"
 
 namespace tavrine::engine {
 namespace {
@@ -36,25 +37,37 @@ private:
 
 class LookTest : public AppTest {
 protected:
-    // A picture of the whole screen, kept beside the test's other output.
+    // A picture of the whole screen once it holds still, kept beside the
+    // test's other output.
     std::optional<demo::Picture> screen(const char* png) {
-        settle(0.3);
-        auto picture = demo::captureScreen();
+        auto picture = demo::captureStillScreen(10);
         if (picture) picture->savePng(outputFolder() / png);
         return picture;
     }
     // The toast on screen now, judged against the page once it has gone.
+    // Only the toast and the page around it must hold still for its picture,
+    // and only while it shows in full: a busy machine can take longer than
+    // that, and then the toast has gone (its widget with it) by the time the
+    // picture is in, so it is looked up again afterwards.
     demo::LookProblem toastLook(const char* png) {
-        auto labels = device->rootView->labelWidgets();
+        const gint64 started = g_get_monotonic_time();
+        auto labels = toasts();
         if (labels.size() != 1) return "not one toast on screen";
-        auto shown = screen(png);
-        if (!shown) return "no picture of the screen";
+        auto box = demo::screenBox(labels.front());
+        if (!box) return "the window system does not say where the toast is";
+        const demo::Box around = demo::aroundToast(*box);
+        const double left = demo::kToastShowsInFull - double(g_get_monotonic_time() - started) / G_USEC_PER_SEC;
+        auto shown = demo::captureStillScreen(left, around);
+        if (!shown) return "the screen around the toast did not hold still while it showed";
+        shown->savePng(outputFolder() / png);
+        labels = toasts();
+        if (labels.size() != 1) return "the toast went before its picture was taken";
+        if (gtk_widget_get_opacity(labels.front()) < 1) return "the toast was fading out in its picture";
         demo::LookProblem problem;
         auto toast = demo::placeOnScreen(*shown, labels.front(), problem);
         if (!toast) return "the toast is " + *problem;
-        if (!waitFor([&] { return device->rootView->labelWidgets().empty(); }, 5)) return "the toast stayed";
-        settle(0.3);
-        auto behind = demo::captureScreen();
+        if (!waitFor([&] { return toasts().empty(); }, 5)) return "the toast stayed";
+        auto behind = demo::captureStillScreen(10, around);
         if (!behind) return "no picture of the screen behind the toast";
         return demo::toastProblem(*shown, *behind, *toast, Color::white(0.1, 0.92));
     }
@@ -82,25 +95,26 @@ TEST_F(AppTest, OnlyTheSitesFramesReachTheDispatcher) {
     // Site main frame on, companion frame off, site main frame on: three
     // accepted messages. The foreign, srcdoc and data: frames posted before
     // them and would each have added one.
-    ASSERT_TRUE(waitFor([&] { return device->chrome->homeIndicatorUpdates >= 3; }));
+    ASSERT_TRUE(waitFor([&] { return chrome->homeIndicatorUpdates >= 3; }));
     settle(0.5);
-    EXPECT_EQ(device->chrome->homeIndicatorUpdates, 3);
+    EXPECT_EQ(chrome->homeIndicatorUpdates, 3);
     EXPECT_TRUE(controller->immersive);
-    EXPECT_TRUE(device->chrome->statusBarHidden) << "immersive mode is full screen on a desktop";
+    EXPECT_TRUE(controller->prefersStatusBarHidden());
+    EXPECT_GT(chrome->statusBarUpdates, 0) << "the device was told, and goes full screen (the walkthrough looks)";
 }
 
 TEST_F(LookTest, AToastShowsItsPillOverThePageAndGoesAfterItsTime) {
     launchOnWhitePage();
     controller->toast("Файл сохранён: report.pdf");
-    ASSERT_TRUE(waitFor([&] { return device->rootView->labelWidgets().size() == 1; }, 2));
-    GtkWidget* label = device->rootView->labelWidgets().front();
+    ASSERT_TRUE(waitFor([&] { return toasts().size() == 1; }, 2));
+    GtkWidget* label = toasts().front();
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "  Файл сохранён: report.pdf  ");
     settle(0.3);
     // 24 points above the bottom edge, centred.
     graphene_rect_t box;
-    ASSERT_TRUE(gtk_widget_compute_bounds(label, device->rootView->widget(), &box));
-    int width = gtk_widget_get_width(device->rootView->widget());
-    int height = gtk_widget_get_height(device->rootView->widget());
+    ASSERT_TRUE(gtk_widget_compute_bounds(label, demo::rootWidget(window()), &box));
+    int width = gtk_widget_get_width(demo::rootWidget(window()));
+    int height = gtk_widget_get_height(demo::rootWidget(window()));
     EXPECT_NEAR(box.origin.y + box.size.height, height - 24, 1);
     EXPECT_NEAR(box.origin.x + box.size.width / 2, width / 2.0, 1);
     EXPECT_EQ(toastLook("toast.png"), std::nullopt);
@@ -116,9 +130,9 @@ TEST_F(LookTest, AToastWhoseStyleWasLostFailsItsLook) {
     };
     for (const char* css : lost) {
         SCOPED_TRACE(css);
-        BrokenStyle broken(device->rootView->widget(), css);
+        BrokenStyle broken(demo::rootWidget(window()), css);
         controller->toast("Файл сохранён: report.pdf");
-        ASSERT_TRUE(waitFor([&] { return device->rootView->labelWidgets().size() == 1; }, 2));
+        ASSERT_TRUE(waitFor([&] { return toasts().size() == 1; }, 2));
         EXPECT_NE(toastLook("toast-lost-style.png"), std::nullopt);
     }
 }
@@ -127,17 +141,17 @@ TEST_F(LookTest, AlertsAreTheDesktopsMessageDialogsModalToTheWindowWithTheirButt
     launchOnWhitePage();
     std::vector<std::string> tapped;
     auto record = [&](const char* title) {
-        return [&tapped, title, this] { tapped.push_back(device->presenter->isPresenting() ? "still open" : title); };
+        return [&tapped, title, this] { tapped.push_back(device->services().presenter->isPresenting() ? "still open" : title); };
     };
     Alert offer;
     offer.title = "Доступно обновление";
     offer.message = "Версия 1.1.0. Скачать файл?";
     offer.addAction({"Скачать", AlertActionStyle::defaultStyle, record("Скачать")});
     offer.addAction({"Позже", AlertActionStyle::cancel, record("Позже")});
-    device->presenter->presentAlert(offer, true);
+    device->services().presenter->presentAlert(offer, true);
     GtkWidget* shown = alert();
     ASSERT_TRUE(shown && ADW_IS_MESSAGE_DIALOG(shown));
-    device->presenter->presentAlert(offer, true);
+    device->services().presenter->presentAlert(offer, true);
     EXPECT_EQ(alert(), shown) << "one alert at a time";
     EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(shown)));
     EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(shown)), device->window()->widget());
@@ -149,6 +163,7 @@ TEST_F(LookTest, AlertsAreTheDesktopsMessageDialogsModalToTheWindowWithTheirButt
     EXPECT_EQ(buttonTitles(shown), (std::vector<std::string>{"Скачать", "Позже"}));
 
     const std::vector<demo::ShownButton> buttons{{"Скачать", true}, {"Позже", false}};
+    ASSERT_TRUE(demo::waitUntilOnScreen(shown, 10)) << "the alert never reached the screen";
     auto picture = screen("alert.png");
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(demo::alertProblem(*picture, shown, buttons), std::nullopt);
@@ -176,9 +191,10 @@ TEST_F(LookTest, AnAlertWithoutACancelButtonEndsOnlyThroughItsButton) {
     Alert offline;
     offline.title = "Нет связи с сервером";
     offline.addAction({"Повторить", AlertActionStyle::defaultStyle, [&] { ++retries; }});
-    device->presenter->presentAlert(offline, true);
+    device->services().presenter->presentAlert(offline, true);
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(labelTexts(alert()), std::vector<std::string>{"Нет связи с сервером"}) << "no empty message shows";
+    ASSERT_TRUE(demo::waitUntilOnScreen(alert(), 10)) << "the alert never reached the screen";
     auto picture = screen("offline-alert-screen.png");
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(demo::alertProblem(*picture, alert(), {{"Повторить", true}}), std::nullopt);
@@ -206,13 +222,25 @@ TEST(BrokenInstall, TheProgramRefusesToStartWithoutItsExtension) {
     std::filesystem::remove_all(root);
     EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr) == FALSE);
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(std::string(errors).find(wire::kModuleFileName), std::string::npos) << errors;
+    EXPECT_NE(std::string(errors).find(wire::ExtensionSetup::kModuleFileName), std::string::npos) << errors;
 }
 
 // The installed program, started as the desktop starts it: here on this
-// test's session bus and screen, with folders of the test's own.
+// test's session bus and screen, with folders of the test's own, and with the
+// display's launch context as GIO hands it to a program it launches (a
+// startup notification id on X11, an xdg-activation token on Wayland, in
+// both variables), which lets the program's window come to the front.
 GSubprocess* startProgram(const std::filesystem::path& home) {
     g_autoptr(GSubprocessLauncher) launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+    g_autoptr(GAppInfo) program = g_app_info_create_from_commandline(TAVRINE_TEST_PROGRAM, "Tavrine",
+                                                                     G_APP_INFO_CREATE_SUPPORTS_STARTUP_NOTIFICATION, nullptr);
+    g_autoptr(GdkAppLaunchContext) context = gdk_display_get_app_launch_context(gdk_display_get_default());
+    g_autofree char* token =
+        program ? g_app_launch_context_get_startup_notify_id(G_APP_LAUNCH_CONTEXT(context), program, nullptr) : nullptr;
+    if (token) {
+        g_subprocess_launcher_setenv(launcher, "DESKTOP_STARTUP_ID", token, TRUE);
+        g_subprocess_launcher_setenv(launcher, "XDG_ACTIVATION_TOKEN", token, TRUE);
+    }
     g_subprocess_launcher_setenv(launcher, "XDG_CACHE_HOME", (home / "cache").c_str(), TRUE);
     g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", (home / "data").c_str(), TRUE);
     g_subprocess_launcher_setenv(launcher, "TMPDIR", home.c_str(), TRUE);
@@ -229,27 +257,42 @@ std::optional<int> exitStatus(GSubprocess* process, double seconds) {
 }
 
 TEST(SecondLaunch, BringsTheRunningWindowToTheFrontAndExits) {
+    SeatPointer mouse;
+    ASSERT_TRUE(mouse.plugged()) << "the desktop has no pointer to click with";
     char pattern[] = "/tmp/tavrine-launches-XXXXXX";
     std::filesystem::path home = g_mkdtemp(pattern);
     g_autoptr(GSubprocess) first = startProgram(home);
     ASSERT_NE(first, nullptr);
     pid_t firstPid = std::stoi(g_subprocess_get_identifier(first));
-    ASSERT_TRUE(waitFor([&] { return showsWindow(firstPid); })) << "the first launch shows no window";
-    settle(2);
+    ASSERT_TRUE(waitFor([&] { return windowsShown(firstPid) > 0; })) << "the first launch shows no window";
+    // With no way to the site (the test machine has none), the first launch
+    // goes on to its offline alert. A window that appears takes the focus, so
+    // the person turns away once it is there.
+    ASSERT_TRUE(waitFor([&] { return windowsShown(firstPid) == 2; }, 60)) << "the first launch shows no offline alert";
 
-    // The person turns to another window.
+    // The person clicks another window. A Wayland compositor gives it the
+    // focus for that; Xvfb has no window manager to do so, and there the
+    // focus is set as one would.
     GtkWidget* other = gtk_window_new();
+    gtk_window_set_title(GTK_WINDOW(other), "Other");
+    gtk_window_set_default_size(GTK_WINDOW(other), 320, 240);
     gtk_window_present(GTK_WINDOW(other));
-    ASSERT_TRUE(waitFor([&] { return gtk_widget_get_mapped(other); }));
-    settle(0.3);
-    focusWindow(GTK_WINDOW(other));
-    ASSERT_EQ(focusedProcess(), getpid());
+    ASSERT_TRUE(waitFor([&] { return gtk_widget_get_mapped(other) && gtk_widget_get_width(other) > 0; }));
+    ASSERT_TRUE(mouse.click(GTK_WINDOW(other))) << "the other window took no click";
+    if (onX11()) {
+        ASSERT_TRUE(focusWindow(GTK_WINDOW(other)));
+    }
+    ASSERT_TRUE(waitFor([&] { return focusedProcess() == getpid(); }, 10)) << "the other window did not take the focus";
 
+    // The launch carries a token the click vouches for (on X11 the click's
+    // time); the running app comes forward with it, and only with it: the
+    // window system turns away a token no input vouched for, or one older
+    // than the click.
     g_autoptr(GSubprocess) second = startProgram(home);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(exitStatus(second, 30), 0) << "the second launch hands over and exits";
     EXPECT_TRUE(waitFor([&] { return focusedProcess() == firstPid; }, 10)) << "the first window did not come forward";
-    EXPECT_TRUE(showsWindow(firstPid));
+    EXPECT_EQ(windowsShown(firstPid), 2) << "the running app shows its window and its alert, and nothing more";
 
     gtk_window_destroy(GTK_WINDOW(other));
     g_subprocess_send_signal(first, SIGTERM);

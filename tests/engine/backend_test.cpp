@@ -1,6 +1,6 @@
 // The web view's delegate calls and the device's presentation in the real
 // engine, each checked against a recording delegate.
-#include "platform/gtk/gtk_web_view.hpp"
+#include "platform/gtk/desktop_web_view.hpp"
 #include "support/engine_fixture.hpp"
 
 namespace tavrine::engine {
@@ -28,6 +28,7 @@ struct Delegate : NavigationDelegate, UIDelegate {
     }
     void didFinishNavigation() override { ++finished; }
     void didFailProvisionalNavigation(const LoadError& error) override { failures.push_back(error); }
+    void webContentProcessDidTerminate() override { ++terminations; }
     std::shared_ptr<WebView> createWebView(const NavigationAction& action) override {
         created.push_back(action);
         return nullptr;
@@ -55,6 +56,7 @@ struct Delegate : NavigationDelegate, UIDelegate {
     std::function<void()> pendingAlert;
     std::function<void(bool)> pendingConfirm;
     std::vector<std::string> mediaOrigins;
+    int terminations = 0;
 };
 
 class BackendTest : public EngineTest {
@@ -62,13 +64,15 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (HasFatalFailure()) return;
-        device = std::make_unique<gtk::GtkDevice>(deviceOptions());
+        device = std::make_unique<gtk::DesktopDevice>(deviceOptions());
         WebViewConfiguration configuration;
         configuration.userContentController = std::make_shared<UserContentController>();
         configuration.userContentController->addScriptMessageHandler(recorder, "anime");
-        view = std::static_pointer_cast<gtk::GtkWebView>(device->engine->makeWebView(configuration));
+        view = std::static_pointer_cast<gtk::DesktopWebView>(device->services().webEngine->makeWebView(configuration));
         view->setNavigationDelegate(delegate);
         view->setUIDelegate(delegate);
+        // WebKit's stand-in camera and microphone: the test machine has none.
+        webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view->widget()), TRUE);
         window = gtk_window_new();
         gtk_window_set_default_size(GTK_WINDOW(window), 400, 600);
         gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view->widget()));
@@ -95,8 +99,8 @@ protected:
 
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
-    std::unique_ptr<gtk::GtkDevice> device;
-    std::shared_ptr<gtk::GtkWebView> view;
+    std::unique_ptr<gtk::DesktopDevice> device;
+    std::shared_ptr<gtk::DesktopWebView> view;
     GtkWidget* window = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "bridge/bridge_script.hpp"
-#include "platform/gtk/gtk_web_view.hpp"
+#include "platform/gtk/desktop_web_view.hpp"
 #include "support/app_launch.hpp"
 #include "support/pick_folder.hpp"
 
@@ -29,12 +29,12 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (HasFatalFailure()) return;
-        device = std::make_unique<gtk::GtkDevice>(deviceOptions());
+        device = std::make_unique<gtk::DesktopDevice>(deviceOptions());
         WebViewConfiguration configuration;
         configuration.userContentController = std::make_shared<UserContentController>();
         configuration.userContentController->addUserScript(UserScript{std::string(bridgeScript())});
         configuration.userContentController->addScriptMessageHandler(recorder, "anime");
-        view = std::static_pointer_cast<gtk::GtkWebView>(device->engine->makeWebView(configuration));
+        view = std::static_pointer_cast<gtk::DesktopWebView>(device->services().webEngine->makeWebView(configuration));
         window = gtk_window_new();
         gtk_window_set_default_size(GTK_WINDOW(window), 400, 600);
         gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view->widget()));
@@ -58,15 +58,15 @@ protected:
     }
 
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-    std::unique_ptr<gtk::GtkDevice> device;
-    std::shared_ptr<gtk::GtkWebView> view;
+    std::unique_ptr<gtk::DesktopDevice> device;
+    std::shared_ptr<gtk::DesktopWebView> view;
     GtkWidget* window = nullptr;
 };
 
 TEST_F(BridgeTest, EachMessageCarriesTheAddressOfTheFrameThatPostedIt) {
     load("https://app.tavrine.example/bridge.html");
-    ASSERT_TRUE(waitFor([&] { return from("site") && from("foreign") && from("srcdoc") && from("data"); }));
-    settle(0.5);
+    ASSERT_TRUE(waitFor([&] { return from("main") && from("site"); }));
+    settle(1);
 
     const ScriptMessage* main = from("main");
     ASSERT_NE(main, nullptr);
@@ -79,17 +79,10 @@ TEST_F(BridgeTest, EachMessageCarriesTheAddressOfTheFrameThatPostedIt) {
     EXPECT_EQ(companion->frameInfo.request.url->text(), "https://media.tavrine.example/frame.html?site");
     EXPECT_EQ(companion->body["deruzar"], "undefined") << "frames inside the page get no bridge object";
 
-    EXPECT_EQ(from("foreign")->frameInfo.request.url->host(), "foreign.example");
-    // Frames without an address of their own speak for no host at all.
-    for (const char* hostless : {"srcdoc", "data", "blank"}) {
-        const ScriptMessage* m = from(hostless);
-        if (!m) continue;  // a frame that got no handler posts nothing
-        // A data: address that is not a valid URI reaches the app as none.
-        const auto& url = m->frameInfo.request.url;
-        EXPECT_FALSE(url && url->host().has_value()) << hostless;
-        EXPECT_FALSE(m->frameInfo.isMainFrame) << hostless;
-    }
-    EXPECT_TRUE(from("blank") || recorder->has("blankHasNoHandler", true));
+    // A frame of another host, or with no address of its own, speaks for
+    // nobody the app listens to: its messages are dropped before they are read.
+    for (const char* other : {"foreign", "srcdoc", "data", "blank"}) EXPECT_EQ(from(other), nullptr) << other;
+    EXPECT_EQ(recorder->messages.size(), 2u + (recorder->has("blankHasNoHandler", true) ? 1 : 0));
 }
 
 // A handler kept from a document its frame has left stays dead: after the
@@ -99,8 +92,9 @@ TEST_F(BridgeTest, EachMessageCarriesTheAddressOfTheFrameThatPostedIt) {
 TEST_F(BridgeTest, AHandlerKeptFromADocumentItsFrameHasLeftStaysDead) {
     load("https://app.tavrine.example/kept.html");
     ASSERT_TRUE(waitFor([&] { return recorder->has("done", true); }));
-    for (const char* own : {"navigated", "navigated-next", "foreign", "foreign-next", "removed", "after-blank"})
+    for (const char* own : {"navigated", "navigated-next", "foreign", "removed", "after-blank"})
         EXPECT_NE(from(own), nullptr) << own;
+    EXPECT_EQ(from("foreign-next"), nullptr) << "the foreign document's own messages are not read";
     EXPECT_TRUE(recorder->has("blankHandler", "object"));
     for (const char* kept : {"kept navigated", "kept foreign", "kept removed"}) EXPECT_EQ(from(kept), nullptr) << kept;
 }
@@ -117,7 +111,7 @@ protected:
         AppTest::TearDown();
     }
     void setCacheModel(WebKitCacheModel model) {
-        WebKitWebView* view = std::static_pointer_cast<gtk::GtkWebView>(controller->webView)->widget();
+        WebKitWebView* view = std::static_pointer_cast<gtk::DesktopWebView>(controller->webView)->widget();
         webkit_web_context_set_cache_model(webkit_web_view_get_context(view), model);
     }
 };

@@ -23,7 +23,7 @@ TEST_F(ChromeTest, TheInsetVariablesCarryWhatTheDeviceReportsPlusThePagesRow) {
     ASSERT_TRUE(pageLoaded("document.title === 'start'"));
     ASSERT_TRUE(waitFor([&] { return variable("--app-gutter") == "12px"; }));
     // A desktop window has no notch, status bar or home indicator.
-    const EdgeInsets insets = device->rootView->safeAreaInsets();
+    const EdgeInsets insets = device->services().rootView->safeAreaInsets();
     const long long top = std::llround(insets.top), bottom = std::llround(insets.bottom);
     EXPECT_EQ(variable("--app-safe-top"), px(top + 44));
     EXPECT_EQ(variable("--app-safe-status"), px(top));
@@ -43,12 +43,15 @@ TEST_F(ChromeTest, ALightPageGetsDarkStatusBarContentAndADarkPageLightContent) {
     launch();
     ASSERT_TRUE(pageLoaded("document.title === 'start'"));
     ASSERT_TRUE(waitFor([&] { return !controller->lightStatusBar; })) << "white page";
-    EXPECT_EQ(device->chrome->statusBarStyle, StatusBarStyle::darkContent);
+    EXPECT_EQ(controller->preferredStatusBarStyle(), StatusBarStyle::darkContent);
+    const int updates = chrome->statusBarUpdates;
+    EXPECT_GT(updates, 0) << "the device was asked to read the style again";
 
     evaluate("location.href = '/dark.html'; true");
     ASSERT_TRUE(pageLoaded("document.title === 'dark'"));
     ASSERT_TRUE(waitFor([&] { return controller->lightStatusBar; })) << "dark page";
-    EXPECT_EQ(device->chrome->statusBarStyle, StatusBarStyle::lightContent);
+    EXPECT_EQ(controller->preferredStatusBarStyle(), StatusBarStyle::lightContent);
+    EXPECT_GT(chrome->statusBarUpdates, updates);
 }
 
 }  // namespace

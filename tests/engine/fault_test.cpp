@@ -54,11 +54,12 @@ protected:
 TEST_F(DiskFaultTest, ASaveThatFillsTheDiskFailsAndFreesItsSpace) {
     const auto disk = faultyFolders().full;
     ASSERT_NO_FATAL_FAILURE(launchOnSavePage(disk));
+    const auto atRest = namesIn(saveFolder());  // the run's own lock file
 
     evaluate("save('big.bin', 1024 * 1024, 64 * 1024); true");  // 1 MiB on a 256 KiB disk
     ASSERT_TRUE(toastShows("Не удалось сохранить файл"));
     EXPECT_TRUE(chooser->offered.empty());
-    EXPECT_TRUE(std::filesystem::is_empty(saveFolder())) << "the per-save folder is gone";
+    EXPECT_EQ(namesIn(saveFolder()), atRest) << "the per-save folder is gone";
     EXPECT_TRUE(controller->saves.empty());
 
     // The same disk takes a file that fits: it was the lack of space that failed.
@@ -78,14 +79,16 @@ TEST_F(DiskFaultTest, ACopyThatFillsTheChosenDiskIsAFailedSave) {
     options.exportChooser = chooser;
     launch(options);
     ASSERT_TRUE(pageLoaded("document.title === 'save'"));
+    // What an earlier test's saves left on that disk: their root's lock file.
+    const auto chosenAtRest = namesIn(faultyFolders().full), atRest = namesIn(saveFolder());
 
     evaluate("save('big.bin', 1024 * 1024, 64 * 1024); true");  // 1 MiB onto a 256 KiB disk
     ASSERT_TRUE(toastShows("Не удалось сохранить файл"));
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"big.bin"});
-    EXPECT_TRUE(std::filesystem::is_empty(faultyFolders().full)) << "no part of the file is left there";
-    EXPECT_TRUE(std::filesystem::is_empty(saveFolder())) << "the per-save folder is gone";
+    EXPECT_EQ(namesIn(faultyFolders().full), chosenAtRest) << "no part of the file is left there";
+    EXPECT_EQ(namesIn(saveFolder()), atRest) << "the per-save folder is gone";
     EXPECT_TRUE(controller->exporting.empty());
-    EXPECT_EQ(device->rootView->labelWidgets().size(), 1u) << "only the failure toast";
+    EXPECT_EQ(toasts().size(), 1u) << "only the failure toast";
 }
 
 // The kernel refuses every change to a read-only file system, root or not, so
@@ -115,7 +118,7 @@ TEST_F(FaultTest, AForcedCheckWhoseManifestNeverComesFailsAfterItsTimeOut) {
     const double waited = std::chrono::duration<double>(Clock::now() - asked).count();
     EXPECT_GE(waited, 8.0);
     EXPECT_LT(waited, 12.0);
-    EXPECT_EQ(device->rootView->labelWidgets().size(), 1u) << "the silent check showed nothing";
+    EXPECT_EQ(toasts().size(), 1u) << "the silent check showed nothing";
     EXPECT_EQ(alert(), nullptr);
 }
 

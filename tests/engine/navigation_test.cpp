@@ -118,7 +118,7 @@ TEST_F(NavigationTest, AnUnreachableSiteShowsTheOfflineAlertAtEveryFailedRetryAn
 
     // The network comes back; the user taps the button once more.
     WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(site->proxyUri().c_str(), nullptr);
-    webkit_network_session_set_proxy_settings(device->engine->networkSession(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+    webkit_network_session_set_proxy_settings(webkit_web_view_get_network_session(webView()), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
                                               proxy);
     webkit_network_proxy_settings_free(proxy);
     g_signal_emit_by_name(buttonTitled(alert(), "Повторить"), "clicked");

@@ -37,7 +37,7 @@ protected:
         if (controller) g_signal_handlers_disconnect_by_data(view(), this);
         AppTest::TearDown();
     }
-    WebKitWebView* view() const { return std::static_pointer_cast<gtk::GtkWebView>(controller->webView)->widget(); }
+    WebKitWebView* view() const { return std::static_pointer_cast<gtk::DesktopWebView>(controller->webView)->widget(); }
 
     // Launches on the catalogue and records every page the main frame shows from then on.
     void launchOnCatalog() {

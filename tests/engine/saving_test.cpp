@@ -49,12 +49,13 @@ TEST_F(SavingTest, AFileSavedInChunksArrivesWhereTheUserChoseAndTheToastSaysSo) 
     options.exportChooser = chooser;
     launch(options);
     ASSERT_TRUE(pageLoaded("document.title === 'save'"));
+    const auto atRest = namesIn(saveFolder());  // the run's own lock file
 
     // 5 MiB in chunks of 768 KiB, each 1 MiB of Base64.
     evaluate("save('report.bin', 5 * 1024 * 1024, 768 * 1024); true");
-    ASSERT_TRUE(waitFor([&] { return !device->rootView->labelWidgets().empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }));
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"report.bin"});
-    GtkWidget* toast = device->rootView->labelWidgets().front();
+    GtkWidget* toast = toasts().front();
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(toast)), "  Файл сохранён: report.bin  ");
     settle(0.3);
     EXPECT_TRUE(screenshot(GTK_WIDGET(device->window()->widget()), outputFolder() / "saved-toast.png"));
@@ -63,7 +64,7 @@ TEST_F(SavingTest, AFileSavedInChunksArrivesWhereTheUserChoseAndTheToastSaysSo) 
     ASSERT_TRUE(std::filesystem::exists(copy));
     EXPECT_EQ(std::filesystem::file_size(copy), 5u * 1024 * 1024);
     EXPECT_EQ(evaluate("window.saveDigest"), sha256Of(copy));
-    EXPECT_TRUE(std::filesystem::is_empty(saveFolder())) << "the per-save folder is gone";
+    EXPECT_EQ(namesIn(saveFolder()), atRest) << "the per-save folder is gone";
     EXPECT_TRUE(controller->saves.empty());
 }
 
@@ -74,7 +75,7 @@ TEST_F(SavingTest, TheIdOfASaveThatCannotOpenReachesThePageAsPlainText) {
     std::ofstream(folder / "not-a-folder") << "in the way";
     options.temporaryDirectory = folder / "not-a-folder" / "saves";
     launch(options);
-    EXPECT_FALSE(device->files->temporaryDirectory().has_value());
+    EXPECT_FALSE(device->services().files->temporaryDirectory().has_value());
     ASSERT_TRUE(pageLoaded("document.title === 'save'"));
 
     const std::vector<std::string> ids = {
@@ -162,19 +163,20 @@ TEST_F(SavingTest, AFileFinishedWhileAnAlertShowsWaitsForItToClose) {
     servePage(kSiteHost, "/api/app/ipa", R"({"versionCode": 999999999, "url": "/files/tavrine.ipa"})");
     ASSERT_NO_FATAL_FAILURE(launchSaving(deviceOptions()));
     ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
+    const auto atRest = namesIn(saveFolder());
 
     evaluate("save('waited.bin', 48 * 1024, 16 * 1024); true");
     ASSERT_TRUE(waitFor([&] { return controller->pendingExports.size() == 1; }));
     settle(0.5);
     EXPECT_TRUE(chooser->offered.empty());
-    EXPECT_TRUE(device->rootView->labelWidgets().empty()) << "no toast";
+    EXPECT_TRUE(toasts().empty()) << "no toast";
     ASSERT_TRUE(std::filesystem::exists(controller->pendingExports.front()));
 
     g_signal_emit_by_name(buttonTitled(alert(), "Позже"), "clicked");
     ASSERT_TRUE(toastShows("Файл сохранён: waited.bin"));
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"waited.bin"});
     EXPECT_EQ(sha256Of(folder / "waited.bin"), evaluate("window.saveDigest"));
-    EXPECT_TRUE(std::filesystem::is_empty(saveFolder()));
+    EXPECT_EQ(namesIn(saveFolder()), atRest);
 }
 
 }  // namespace

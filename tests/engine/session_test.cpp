@@ -28,7 +28,7 @@ protected:
     }
     std::optional<Cookie> sessionCookieOn(const std::string& host) {
         std::optional<std::vector<Cookie>> cookies;
-        device->engine->defaultDataStore()->httpCookieStore()->getAllCookies([&](auto list) { cookies = list; });
+        device->services().webEngine->defaultDataStore()->httpCookieStore()->getAllCookies([&](auto list) { cookies = list; });
         if (!waitFor([&] { return cookies.has_value(); })) return std::nullopt;
         for (const auto& cookie : *cookies)
             if (cookie.name == "anime_session" && cookie.domain == host) return cookie;
@@ -113,13 +113,28 @@ TEST_F(SessionTest, ANewerBuildOnTheSiteIsOfferedAndDownloadHandsItsPackageToThe
     EXPECT_EQ(launchedAddresses(), std::vector<std::string>{"https://app.tavrine.example/files/tavrine-1.1.0.apk"});
 }
 
+// A manifest is read up to 1 MiB: a larger one is a failed check, whatever it
+// says, and offers nothing.
+TEST_F(SessionTest, AManifestOverOneMebibyteIsAFailedCheck) {
+    std::string manifest = R"({"versionCode": 58, "url": "/files/tavrine-1.1.0.apk"})";
+    manifest.resize(2 << 20, ' ');
+    servePage(kSiteHost, "/api/app/ipa", manifest);
+    launch();
+    ASSERT_TRUE(pageLoaded("document.title === 'start'"));
+    evaluate("window.Deruzar.update(); true");
+    ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }, 10));
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(toasts().front())), "  Не удалось проверить обновления  ");
+    settle(0.5);
+    EXPECT_EQ(alert(), nullptr) << "neither check offers the package";
+}
+
 TEST_F(SessionTest, AForcedCheckThatFindsThisBuildSaysSoInAToast) {
     servePage(kSiteHost, "/api/app/ipa", R"({"versionCode": 57, "url": "/files/tavrine-1.0.0.apk"})");
     launch();
     ASSERT_TRUE(pageLoaded("document.title === 'start'"));
     evaluate("window.Deruzar.update(); true");
-    ASSERT_TRUE(waitFor([&] { return !device->rootView->labelWidgets().empty(); }, 10));
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(device->rootView->labelWidgets().front())),
+    ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }, 10));
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(toasts().front())),
                  "  Установлена последняя версия  ");
     EXPECT_EQ(alert(), nullptr);
 }

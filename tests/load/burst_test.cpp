@@ -33,7 +33,7 @@ TEST_F(BurstTest, AHundredThousandMessagesArriveAllAndInOrder) {
 
     // Started from a timer, so the script that starts it returns at once.
     evaluate("setTimeout(function () { burst(" + std::to_string(kCount) + "); }); true");
-    ASSERT_TRUE(waitFor([&] { return !device->rootView->labelWidgets().empty(); }, 180)) << "the save never ended";
+    ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }, 180)) << "the save never ended";
 
     const std::string expected = numbered(kCount);
     const std::string saved = readFile(chosen / "burst.txt");

@@ -58,6 +58,35 @@ TEST_F(NavigationTest, OpensTheDeepLinkFirstAndTheWebLinkOnlyAfterARefusedDeepLi
     }
 }
 
+// Nothing of a file system's address reaches the system: not the address, not
+// a deep link made of its Telegram-looking host and path, not the fallback
+// after a refused deep link. App schemes still go out.
+TEST_F(NavigationTest, AFileSystemsAddressNeverReachesTheOpener) {
+    const char* kept[] = {
+        "file:///home/user/.ssh/id_ed25519",
+        "FILE://t.me/joinchat/AbC",
+        "smb://t.me/velmora_news",
+        "ghelp:///usr/share/help/C/gnome-help/index.page",
+        "Trash:///",
+    };
+    for (bool telegramAccepted : {true, false}) {
+        device.opener->acceptedSchemes = telegramAccepted ? std::set<std::string>{"tg"} : std::set<std::string>{};
+        for (const char* link : kept) {
+            controller->openExternally(*Url::parse(link));
+            device.queue->drain();
+            EXPECT_TRUE(device.opener->requests.empty()) << link << ": " << device.opener->requests.front().url;
+            device.opener->requests.clear();
+        }
+    }
+    for (const char* link : {"mailto:help@tavrine.example", "tel:+15550100", "tg://resolve?domain=velmora_news",
+                             "sms:+15550100", "https://files.example/file:///etc/passwd"}) {
+        controller->openExternally(*Url::parse(link));
+        ASSERT_EQ(device.opener->requests.size(), 1u) << link;
+        EXPECT_EQ(device.opener->requests[0].url, link);
+        device.opener->requests.clear();
+    }
+}
+
 TEST_F(NavigationTest, FallbackToTheWebLinkHappensEvenWhenTheScreenIsGone) {
     device.opener->acceptedSchemes = {"https"};
     std::weak_ptr<WebViewController> gone = controller;

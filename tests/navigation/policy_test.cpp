@@ -59,6 +59,12 @@ TEST_F(NavigationPolicyTest, DecidesOnceBeforeReturningByTheFirstRowThatMatches)
         {"tg://resolve?domain=velmora_news", Target::subFrame, allow, false, std::nullopt},
         {"about:blank", Target::mainFrame, allow, false, std::nullopt},
         {"blob:https://app.tavrine.example/6a1f", Target::mainFrame, allow, false, std::nullopt},
+        {"blob:https://media.tavrine.example/6a1f", Target::newWindow, allow, false, std::nullopt},
+        // Another origin's HTML never holds the screen, nor goes outside.
+        {"blob:null/6a1f", Target::mainFrame, cancel, false, std::nullopt},
+        {"blob:https://ads.example/6a1f", Target::mainFrame, cancel, false, std::nullopt},
+        {"blob:http://app.tavrine.example/6a1f", Target::mainFrame, cancel, false, std::nullopt},
+        {"blob:https://ads.example/6a1f", Target::newWindow, cancel, false, std::nullopt},
         {"data:text/html,hi", Target::mainFrame, allow, false, std::nullopt},
         {"about:blank", Target::newWindow, allow, false, std::nullopt},
         {"ABOUT:blank", Target::mainFrame, cancel, false, "ABOUT:blank"},
@@ -75,6 +81,13 @@ TEST_F(NavigationPolicyTest, DecidesOnceBeforeReturningByTheFirstRowThatMatches)
         {"tg://resolve?domain=velmora_news", Target::mainFrame, cancel, false, "tg://resolve?domain=velmora_news"},
         {"https://evil.test/page", Target::newWindow, cancel, false, "https://evil.test/page"},
         {"https://t.me/velmora_news", Target::mainFrame, cancel, false, "tg://resolve?domain=velmora_news"},
+        // A file system's address is cancelled and goes nowhere.
+        {"file:///etc/passwd", Target::mainFrame, cancel, false, std::nullopt},
+        {"smb://files.example/share/episode.mkv", Target::mainFrame, cancel, false, std::nullopt},
+        {"admin:///etc/shadow", Target::mainFrame, cancel, false, std::nullopt},
+        {"Help:gnome-help", Target::mainFrame, cancel, false, std::nullopt},
+        {"SFTP://files.example/home", Target::newWindow, cancel, false, std::nullopt},
+        {"trash:///", Target::newWindow, cancel, false, std::nullopt},
     };
     for (const auto& c : cases) {
         const std::string label =
@@ -114,6 +127,10 @@ TEST_F(NavigationTest, NewWindowRequestsLoadSitePagesInPlaceAndSendOthersOut) {
     EXPECT_EQ(made, nullptr);
     EXPECT_EQ(calls, std::vector<std::string>{"opener.openURL tg://resolve?domain=velmora_news +completion"});
     EXPECT_EQ(web().loads.size(), 2u);
+
+    calls = callsOf([&] { made = controller->createWebView(actionFor("blob:null/6a1f", Target::newWindow)); });
+    EXPECT_EQ(made, nullptr);
+    EXPECT_TRUE(calls.empty()) << "another origin's blob goes nowhere";
 
     calls = callsOf([&] { made = controller->createWebView(actionFor(std::nullopt, Target::newWindow)); });
     EXPECT_EQ(made, nullptr);

@@ -131,6 +131,29 @@ TEST_F(Saves, AnEndThatIsNotOkDeletesTheFolderAndSaysSo) {
     EXPECT_EQ(toasts().size(), 3u);
 }
 
+// The page's engine process died: nothing will ever end its saves.
+TEST_F(Saves, SavesOfAPageWhoseProcessDiedEndAsFailedAndLeaveNothing) {
+    start("s1", "a.txt");
+    start("s2", "b.txt");
+    chunk("s1", "Zm9v");
+    const fs::path first = fileOf("s1").parent_path(), second = fileOf("s2").parent_path();
+    web().terminateContentProcess();
+
+    EXPECT_TRUE(controller->saves.empty());
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(toasts(), std::vector<std::string>{kFailed}) << "one word for the saves that failed together";
+    // The reloaded page's messages for the old ids change nothing.
+    chunk("s1", "YmFy");
+    end("s1", true);
+    EXPECT_FALSE(device.presenter->picker);
+    EXPECT_TRUE(failureCallbacks().empty());
+
+    // With no save open, a death shows no toast.
+    web().terminateContentProcess();
+    EXPECT_EQ(toasts().size(), 1u);
+}
+
 TEST_F(Saves, MessagesForAnIdThatIsNotOpenChangeNothing) {
     start("s", "a.txt");
     chunk("other", "Zm9v");

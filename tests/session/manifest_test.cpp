@@ -76,6 +76,12 @@ TEST(UpdateManifest, RefusesBodiesThatAreNotAUsableManifest) {
         R"({"versionCode":58,"url":{"href":"/a"}})",
         R"({"versionCode":58,"url":"https://exa mple.org/t.ipa"})",
         R"({"versionCode":58,"url":"/files/%zz.ipa"})",
+        // A package on a file system would never be opened.
+        R"({"versionCode":58,"url":"file:///tmp/tavrine.ipa"})",
+        R"({"versionCode":58,"url":"FILE:///tmp/tavrine.ipa"})",
+        R"({"versionCode":58,"url":"smb://files.example/share/tavrine.ipa"})",
+        R"({"versionCode":58,"url":"admin:///etc/shadow"})",
+        R"({"versionCode":58,"url":"help:tavrine"})",
     };
     for (const char* body : bodies) EXPECT_FALSE(parseUpdateManifest(std::string(body), siteURL())) << body;
 }

@@ -70,6 +70,13 @@ std::string manifest(std::int64_t versionCode, const char* url = "/files/tavrine
     return nlohmann::json{{"versionCode", versionCode}, {"url", url}}.dump();
 }
 
+// A usable manifest, padded with white space to the given size.
+std::string manifestOfSize(std::size_t size) {
+    std::string text = manifest(58);
+    text.resize(size, ' ');
+    return text;
+}
+
 class UpdateCheckTest : public AppFixture {
 protected:
     void SetUp() override {
@@ -120,6 +127,7 @@ TEST_F(UpdateCheckTest, StartUpAndThePageEachSendOnePlainEightSecondGet) {
         EXPECT_EQ(request.timeoutSeconds, 8);
         EXPECT_TRUE(request.headers.empty());
         EXPECT_TRUE(request.body.empty());
+        EXPECT_EQ(request.maxBodyBytes, std::size_t{1} << 20);
     }
     EXPECT_LT(device.log.indexOf("webView.loadRequest"), device.log.indexOf("urlSession.dataTask"));
 }
@@ -146,6 +154,16 @@ TEST_F(UpdateCheckTest, OutcomeDependsOnTheBodyTheBuildAndForce) {
         {"HTML 404 page, silent", false, {"<html>Not Found</html>", 404, {}}, {}, false},
         {"no body, forced", true, {std::nullopt, 0, offline}, {kCheckFailed}, false},
         {"current build but no url, forced", true, {R"({"versionCode":57})", 200, {}}, {kCheckFailed}, false},
+        // The body is read up to 1 MiB: a larger one is a failure like any bad manifest.
+        {"manifest of 1 MiB", false, {manifestOfSize(1 << 20), 200, {}}, {}, true},
+        {"manifest over 1 MiB, forced", true, {manifestOfSize((1 << 20) + 1), 200, {}}, {kCheckFailed}, false},
+        {"manifest over 1 MiB, silent", false, {manifestOfSize(2 << 20), 200, {}}, {}, false},
+        // No "Скачать" that could never open.
+        {"package on a share, forced", true, {manifest(58, "sftp://files.example/tavrine.ipa"), 200, {}}, {kCheckFailed},
+         false},
+        {"package on a share, silent", false, {manifest(58, "Smb://files.example/tavrine.ipa"), 200, {}}, {}, false},
+        {"local package, current build", true, {manifest(57, "file:///tmp/tavrine.ipa"), 200, {}}, {kCheckFailed},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

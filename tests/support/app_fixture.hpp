@@ -16,7 +16,7 @@ inline constexpr const char* kSitePage = "https://app.tavrine.example/app";
 // The app launched on a fresh simulated device, as the system would launch it.
 class AppFixture : public ::testing::Test {
 protected:
-    void SetUp() override { AppDelegate::orientationMask = 26; }
+    void SetUp() override { AppDelegate::orientationMask = AppDelegate::kLaunchOrientationMask; }
 
     // Launches the app: one window, the controller in it, its view loaded.
     void launch() {

@@ -100,6 +100,8 @@ TEST(SetCookieValueTest, BuildsTheHeaderOrRefusesPartsThatWouldBreakIt) {
         else
             EXPECT_EQ(header, std::nullopt) << c.name << " / " << c.value << " / " << c.domain;
     }
+    EXPECT_EQ(setCookieValue("a", "v", "", "2592000"), "a=v; Path=/; Secure; Max-Age=2592000");
+    EXPECT_EQ(setCookieValue("a", "v", "", "1; Domain=evil.example"), std::nullopt);
 }
 
 TEST(HostTableTest, MatchesHostsWhateverTheirCase) {

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "platform/gtk/extension/page_message_wire.hpp"
+#include "platform/gtk/wire/extension_setup.hpp"
 
 namespace tavrine::gtk {
 
@@ -16,7 +16,7 @@ std::filesystem::path defaultExtensionDirectory() {
 }
 
 std::optional<std::string> extensionProblem(const std::filesystem::path& directory) {
-    auto module = directory / wire::kModuleFileName;
+    auto module = directory / wire::ExtensionSetup::kModuleFileName;
     std::error_code error;
     if (!std::filesystem::is_regular_file(module, error))
         return "the page-message extension " + module.string() + " is missing";
@@ -25,7 +25,7 @@ std::optional<std::string> extensionProblem(const std::filesystem::path& directo
     GModule* handle = g_module_open(module.c_str(), GModuleFlags(G_MODULE_BIND_LAZY | G_MODULE_BIND_LOCAL));
     if (!handle) return "the page-message extension " + module.string() + " cannot be loaded: " + g_module_error();
     gpointer entry = nullptr;
-    bool found = g_module_symbol(handle, wire::kEntryPoint, &entry) && entry;
+    bool found = g_module_symbol(handle, wire::ExtensionSetup::kEntryPoint, &entry) && entry;
     g_module_close(handle);
     if (!found) return "the page-message extension " + module.string() + " has no WebKit entry point";
     return std::nullopt;

@@ -54,6 +54,46 @@ void responded(AdwMessageDialog* dialog, const char* id, gpointer data) {
     if (known && chosen) chosen(index);
 }
 
+template <typename Visit>
+void eachWidget(GtkWidget* root, const Visit& visit) {
+    for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child)) {
+        visit(child);
+        eachWidget(child, visit);
+    }
+}
+
+// libadwaita 1.2 lays the responses out twice, in a row and stacked, and its
+// squeezer shows whichever fits; a screen reader would read both. Only the
+// layout on screen is in the accessible tree.
+void exposeShownLayout(GtkWidget* squeezer) {
+    GtkWidget* shown = adw_squeezer_get_visible_child(ADW_SQUEEZER(squeezer));
+    if (!shown) shown = gtk_widget_get_first_child(squeezer);
+    for (GtkWidget* layout = gtk_widget_get_first_child(squeezer); layout; layout = gtk_widget_get_next_sibling(layout))
+        gtk_accessible_update_state(GTK_ACCESSIBLE(layout), GTK_ACCESSIBLE_STATE_HIDDEN, layout != shown, -1);
+}
+
+// What a screen reader reads of an alert: its title, its message, and each
+// button once, named by its title. A response button is named by its label
+// twice over (its own label and the label inside it, "OK OK"), and the label
+// inside is read again after it.
+void exposeToScreenReaders(GtkWidget* dialog) {
+    eachWidget(dialog, [](GtkWidget* widget) {
+        if (ADW_IS_SQUEEZER(widget)) {
+            exposeShownLayout(widget);
+            g_signal_connect(widget, "notify::visible-child",
+                             G_CALLBACK(+[](GtkWidget* squeezer, GParamSpec*, gpointer) { exposeShownLayout(squeezer); }),
+                             nullptr);
+        } else if (GTK_IS_BUTTON(widget)) {
+            GtkWidget* label = gtk_button_get_child(GTK_BUTTON(widget));
+            if (!label || !GTK_IS_LABEL(label)) return;
+            gtk_accessible_reset_relation(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
+            gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                           gtk_label_get_text(GTK_LABEL(label)), -1);
+            gtk_accessible_update_state(GTK_ACCESSIBLE(label), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+        }
+    });
+}
+
 }  // namespace
 
 GtkWidget* showMessageDialog(GtkWindow* parent, const Alert& alert, std::function<void(std::size_t)> chosen) {
@@ -83,6 +123,7 @@ GtkWidget* showMessageDialog(GtkWindow* parent, const Alert& alert, std::functio
     g_signal_connect_data(
         widget, "response", G_CALLBACK(responded), new Responses{alert.actions.size(), std::move(chosen)},
         [](gpointer data, GClosure*) { delete static_cast<Responses*>(data); }, GConnectFlags(0));
+    exposeToScreenReaders(widget);
     gtk_window_present(GTK_WINDOW(widget));
     return widget;
 }

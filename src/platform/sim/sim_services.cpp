@@ -56,6 +56,12 @@ void SimUrlSession::dataTask(const UrlRequest& request, std::function<void(UrlSe
 void SimUrlSession::finish(const std::shared_ptr<Task>& task, UrlSessionResult result) {
     if (task->answered) return;
     task->answered = true;
+    // A body beyond the request's limit is never handed over, as a real
+    // session stops reading it.
+    const auto& limit = task->request.maxBodyBytes;
+    if (limit && result.body && result.body->size() > *limit)
+        result = UrlSessionResult{std::nullopt, result.statusCode,
+                                  LoadError{kNetworkErrorDomain, kDataLengthExceedsMaximumErrorCode}};
     auto completion = task->completion;
     std::thread([completion, result = std::move(result)]() mutable { completion(std::move(result)); }).join();
 }

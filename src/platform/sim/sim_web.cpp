@@ -36,6 +36,10 @@ void SimWebView::loadRequest(const UrlRequest& request) {
     log_.record("webView.loadRequest " + (request.url ? std::string(request.url->text()) : "(none)"));
     loads.push_back(request);
 }
+void SimWebView::terminateContentProcess() {
+    if (auto delegate = navigation_.lock()) delegate->webContentProcessDidTerminate();
+}
+
 void SimWebView::reload() {
     log_.record("webView.reload");
     ++reloads;

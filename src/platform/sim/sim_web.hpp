@@ -42,6 +42,8 @@ public:
     void postMessage(const JsValue& body, std::optional<std::string> frameUrl, bool isMainFrame = true);
     // Asks for a navigation decision; returns every decision given before the call returned.
     std::vector<NavigationActionPolicy> decide(const NavigationAction& action);
+    // The page's engine process dies on its own.
+    void terminateContentProcess();
     // Answers the oldest unanswered script evaluation (in evaluation order).
     void completeScript(ScriptOutcome outcome);
     std::size_t pendingScripts() const { return scripts.size(); }

@@ -8,8 +8,11 @@
 
 #include "app/app_delegate.hpp"
 #include "app/web_view_controller.hpp"
-#include "platform/gtk/gtk_web_view.hpp"
+#include "demo/checks/app_screen.hpp"
+#include "platform/gtk/desktop_web_view.hpp"
+#include "platform/gtk/desktop_window.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/pointer.hpp"
 
 namespace tavrine::engine {
 
@@ -34,30 +37,75 @@ private:
     std::shared_ptr<SystemOpener> system_;
 };
 
+// The device's screen chrome, with a count of what the app asked of it.
+class RecordingChrome : public ScreenChrome {
+public:
+    explicit RecordingChrome(std::shared_ptr<ScreenChrome> device) : device_(std::move(device)) {}
+    void setNeedsStatusBarAppearanceUpdate() override {
+        ++statusBarUpdates;
+        device_->setNeedsStatusBarAppearanceUpdate();
+    }
+    void setNeedsUpdateOfHomeIndicatorAutoHidden() override {
+        ++homeIndicatorUpdates;
+        device_->setNeedsUpdateOfHomeIndicatorAutoHidden();
+    }
+    void setNeedsUpdateOfSupportedInterfaceOrientations() override {
+        device_->setNeedsUpdateOfSupportedInterfaceOrientations();
+    }
+    void attemptRotationToDeviceOrientation() override { device_->attemptRotationToDeviceOrientation(); }
+    bool isSystemVersionAtLeast16() const override { return device_->isSystemVersionAtLeast16(); }
+    std::shared_ptr<WindowScene> windowSceneOfView() const override { return device_->windowSceneOfView(); }
+    std::vector<std::shared_ptr<WindowScene>> connectedWindowScenes() const override {
+        return device_->connectedWindowScenes();
+    }
+
+    int statusBarUpdates = 0;
+    int homeIndicatorUpdates = 0;
+
+private:
+    std::shared_ptr<ScreenChrome> device_;
+};
+
 // The app launched on the real device, as the desktop starts it.
 class AppTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        AppDelegate::orientationMask = 26;
+        AppDelegate::orientationMask = AppDelegate::kLaunchOrientationMask;
     }
     void TearDown() override {
+        quit();
+        EngineTest::TearDown();
+    }
+    // The app goes as the program ends it: the app first, then the device.
+    void quit() {
         controller.reset();
         delegate.reset();
+        services = {};
+        chrome.reset();
+        opener.reset();
         device.reset();
-        EngineTest::TearDown();
     }
     void launch() { launch(deviceOptions()); }
     void launch(gtk::DeviceOptions options) {
-        device = std::make_unique<gtk::GtkDevice>(std::move(options));
-        Services services = device->services();
+        device = std::make_unique<gtk::DesktopDevice>(std::move(options));
+        services = device->services();
         opener = std::make_shared<RecordingOpener>(services.opener);
         services.opener = opener;
+        chrome = std::make_shared<RecordingChrome>(services.chrome);
+        services.chrome = chrome;
         delegate = std::make_shared<AppDelegate>(services);
         delegate->didFinishLaunching();
         auto* root = device->window()->rootViewController();
         controller = dynamic_cast<WebViewController*>(root)->shared_from_this();
+        // WebKit's stand-in camera and microphone: the test machine has none.
+        // Set before the page can ask for one.
+        webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(webView()), TRUE);
     }
+    WebKitWebView* webView() const {
+        return std::static_pointer_cast<gtk::DesktopWebView>(controller->webView)->widget();
+    }
+    GtkWindow* window() const { return device->window()->widget(); }
     // The value of a script in the page, or none when it failed.
     std::optional<JsValue> evaluate(const std::string& script) {
         std::optional<ScriptOutcome> outcome;
@@ -65,31 +113,43 @@ protected:
         if (!waitFor([&] { return outcome.has_value(); }) || !outcome->ok) return std::nullopt;
         return outcome->value;
     }
+    // Taps the page's element at its centre with the pointer, as a person
+    // does; false when the page has no such element.
+    bool tap(const std::string& selector) {
+        auto centre = evaluate("(function () { var e = document.querySelector(" + JsValue(selector).dump() +
+                               "); if (!e) return null; e.scrollIntoView({block: 'center'});"
+                               " var r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+        if (!centre || !centre->is_array()) return false;
+        settle(0.2);
+        return tapWidgetAt(GTK_WIDGET(webView()), (*centre)[0].get<double>(), (*centre)[1].get<double>());
+    }
     bool pageLoaded(const std::string& marker) {
         return waitFor([&] { return evaluate(marker) == JsValue(true); });
     }
     // The address the web view shows.
     std::string address() const {
-        const char* uri =
-            webkit_web_view_get_uri(std::static_pointer_cast<gtk::GtkWebView>(controller->webView)->widget());
+        const char* uri = webkit_web_view_get_uri(webView());
         return uri ? uri : "";
     }
-    GtkWidget* alert() const { return device->presenter->alertWindow(); }
+    GtkWidget* alert() const { return demo::shownAlert(window()); }
+    std::vector<GtkWidget*> toasts() const { return demo::shownToasts(window()); }
     // Whether a toast with this text shows within the time.
     bool toastShows(const std::string& text, double seconds = 30) {
         return waitFor(
             [&] {
-                for (GtkWidget* label : device->rootView->labelWidgets())
+                for (GtkWidget* label : toasts())
                     if (gtk_label_get_text(GTK_LABEL(label)) == "  " + text + "  ") return true;
                 return false;
             },
             seconds);
     }
     // The folder the app's saves go to.
-    std::filesystem::path saveFolder() const { return device->files->temporaryDirectory().value(); }
+    std::filesystem::path saveFolder() const { return services.files->temporaryDirectory().value(); }
 
-    std::unique_ptr<gtk::GtkDevice> device;
+    std::unique_ptr<gtk::DesktopDevice> device;
+    Services services;  // the device's, as the app got them
     std::shared_ptr<RecordingOpener> opener;
+    std::shared_ptr<RecordingChrome> chrome;
     std::shared_ptr<AppDelegate> delegate;
     std::shared_ptr<WebViewController> controller;
 };

@@ -20,6 +20,10 @@ std::filesystem::path startupLogFile() {
     return gRoot / "startup.log";
 }
 
+std::filesystem::path activationLogFile() {
+    return gRoot / "activation.log";
+}
+
 void removeDesktop() {
     std::error_code error;
     std::filesystem::remove_all(gRoot, error);
@@ -38,7 +42,8 @@ void installRecordingDesktop() {
     // write, so handlers started close together do not mix their lines.
     auto script = gRoot / "record.sh";
     std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << logFile().string() << "'\n"
-                          << "printf '%s\\n' \"$DESKTOP_STARTUP_ID\" >> '" << startupLogFile().string() << "'\n";
+                          << "printf '%s\\n' \"$DESKTOP_STARTUP_ID\" >> '" << startupLogFile().string() << "'\n"
+                          << "printf '%s\\n' \"$XDG_ACTIVATION_TOKEN\" >> '" << activationLogFile().string() << "'\n";
     ::chmod(script.c_str(), 0755);
     const char* schemes[] = {"https", "http", "tavrinetest"};
     std::ofstream entry(data / "applications" / "tavrine-recorder.desktop");
@@ -83,10 +88,15 @@ std::vector<std::string> launchStartupIds() {
     return lines(startupLogFile());
 }
 
+std::vector<std::string> launchActivationTokens() {
+    return lines(activationLogFile());
+}
+
 void forgetLaunchedAddresses() {
     std::error_code error;
     std::filesystem::remove(logFile(), error);
     std::filesystem::remove(startupLogFile(), error);
+    std::filesystem::remove(activationLogFile(), error);
 }
 
 }  // namespace tavrine::engine

@@ -19,6 +19,9 @@ std::vector<std::string> launchedAddresses();
 // The startup notification id (X11) or activation token (Wayland) each of
 // those launches came with, empty for none; the handler takes them.
 std::vector<std::string> launchStartupIds();
+// The xdg-activation token each launch came with in $XDG_ACTIVATION_TOKEN,
+// where Wayland apps look for it; empty for none.
+std::vector<std::string> launchActivationTokens();
 // Forgets the launches so far.
 void forgetLaunchedAddresses();
 

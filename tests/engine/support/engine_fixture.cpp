@@ -3,7 +3,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/gtk/demo/picture.hpp"
+#include "demo/checks/picture.hpp"
 #include "platform/gtk/main_loop_wait.hpp"
 
 namespace tavrine::engine {
@@ -41,6 +41,14 @@ std::filesystem::path outputFolder() {
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 namespace {
@@ -129,7 +137,6 @@ gtk::DeviceOptions EngineTest::deviceOptions() const {
     options.dataDirectory = folder / "data";
     options.cacheDirectory = folder / "cache";
     options.temporaryDirectory = folder / "tmp";
-    options.mockCaptureDevices = true;
     return options;
 }
 

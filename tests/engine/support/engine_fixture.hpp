@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
-#include "platform/gtk/gtk_device.hpp"
+#include "platform/gtk/desktop_device.hpp"
 #include "server/site_server.hpp"
 
 namespace tavrine::engine {
@@ -36,6 +37,8 @@ std::filesystem::path pagesFolder();
 // Where tests leave what a person should look at (screenshots).
 std::filesystem::path outputFolder();
 std::string readFile(const std::filesystem::path& path);
+// The names in a folder (none when it is not there).
+std::set<std::string> namesIn(const std::filesystem::path& folder);
 
 // A fresh folder, and the loopback site server as the only way out: it serves
 // the site host, the companion host and the foreign hosts above, each from a

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gtk/demo/toolkit_complaints.hpp"
+#include "demo/checks/toolkit_complaints.hpp"
 
 namespace tavrine::engine {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gtk/demo/alert_window.hpp"
+#include "demo/checks/alert_window.hpp"
 
 namespace tavrine::engine {
 

@@ -45,7 +45,9 @@ function saveNote() {
   const id = bridge.saveStart('tavrine-заметка.txt', 'text/plain');
   bridge.saveChunk(id, base64(new TextEncoder().encode(text)));
   bridge.saveEnd(id, true);
-  say('save-status', `Заметка отправлена в приложение (${id}). Запись закрыта (saveState: ${bridge.saveState(id)}).`, 'ok');
+  // Once closed, a save is no longer the page's: saveState then reads
+  // 'cancelled' for any id, so the line says what happened instead.
+  say('save-status', `Заметка отправлена в приложение (${id}): оно предложит, куда её сохранить.`, 'ok');
 }
 
 function showProgress(sent, total, id) {
@@ -79,8 +81,8 @@ async function saveLarge() {
   running = null;
   setBusy(false);
   say('save-status', finished
-    ? `Готово: ${megabytes} МБ отправлены в приложение. Запись закрыта (saveState: ${bridge.saveState(id)}).`
-    : `Сохранение отменено. Запись закрыта (saveState: ${bridge.saveState(id)}).`, finished ? 'ok' : 'bad');
+    ? `Готово: ${megabytes} МБ отправлены в приложение, оно предложит, куда сохранить файл.`
+    : `Сохранение отменено: приложение не сохранит файл.`, finished ? 'ok' : 'bad');
 }
 
 // The app calls this when it could not even open a save.

@@ -10,18 +10,14 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gtk/extension/capture_wire.hpp"
 #include "platform/gtk/extension/frame_script.hpp"
+#include "platform/gtk/wire/capture_report.hpp"
 
 namespace tavrine::gtk {
 namespace {
 
-WebKitWebProcessExtension* gExtension = nullptr;
-// Tokens name a request across every web process of the app; each process
-// starts at a random point so two of them never meet.
-std::uint64_t gNextToken = 0;
-
 struct Reporter {
+    WebProcessExtension* extension;
     guint64 pageId;
     std::string frameAddress;
     bool mainFrame;
@@ -34,12 +30,9 @@ void deleteReporter(gpointer data) {
 // report(started, token): a new token when started, the given one otherwise.
 double report(gboolean started, double token, gpointer data) {
     const Reporter& reporter = *static_cast<Reporter*>(data);
-    const std::uint64_t id = started ? ++gNextToken : static_cast<std::uint64_t>(token);
-    if (WebKitWebPage* page = webkit_web_process_extension_get_page(gExtension, reporter.pageId)) {
-        GVariant* parameters = wire::packCapture(id, reporter.frameAddress, reporter.mainFrame, started);
-        webkit_web_page_send_message_to_view(page, webkit_user_message_new(wire::kCaptureMessageName, parameters),
-                                             nullptr, nullptr, nullptr);
-    }
+    const std::uint64_t id = started ? reporter.extension->nextCaptureToken() : static_cast<std::uint64_t>(token);
+    reporter.extension->send(reporter.pageId,
+                             wire::CaptureReport{id, reporter.frameAddress, reporter.mainFrame, started != FALSE});
     // The page only hands the token back; 2^53 requests are far away.
     return static_cast<double>(id);
 }
@@ -64,22 +57,17 @@ constexpr const char* kWrapper = R"JS((function(report){
   });
 }))JS";
 
-void wrapCapture(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+}  // namespace
+
+void installCaptureWatch(WebProcessExtension& extension, WebKitScriptWorld* world, WebKitWebPage* page,
+                         WebKitFrame* frame) {
     const char* uri = webkit_frame_get_uri(frame);
-    auto* reporter = new Reporter{webkit_web_page_get_id(page), uri ? uri : "",
+    auto* reporter = new Reporter{&extension, webkit_web_page_get_id(page), uri ? uri : "",
                                   static_cast<bool>(webkit_frame_is_main_frame(frame))};
     installInFrame(frame, world, kWrapper, [reporter](JSCContext* context) {
         return jsc_value_new_function(context, "report", G_CALLBACK(report), reporter, deleteReporter, G_TYPE_DOUBLE, 2,
                                       G_TYPE_BOOLEAN, G_TYPE_DOUBLE);
     });
-}
-
-}  // namespace
-
-void installCaptureWatch(WebKitWebProcessExtension* extension) {
-    gExtension = extension;
-    gNextToken = (static_cast<std::uint64_t>(g_random_int()) << 20);
-    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(wrapCapture), nullptr);
 }
 
 }  // namespace tavrine::gtk

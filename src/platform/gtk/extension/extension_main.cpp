@@ -2,15 +2,12 @@
 // and calls this entry point once, before any page of that process exists.
 #include <webkit/webkit-web-process-extension.h>
 
-#include "platform/gtk/extension/capture_watch.hpp"
-#include "platform/gtk/extension/link_watch.hpp"
-#include "platform/gtk/extension/main_frame_gate.hpp"
-#include "platform/gtk/extension/page_messages.hpp"
+#include "platform/gtk/extension/web_process_extension.hpp"
+#include "platform/gtk/wire/extension_setup.hpp"
 
 extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(
     WebKitWebProcessExtension* extension, const GVariant* userData) {
-    tavrine::gtk::installPageMessages(extension, userData);
-    tavrine::gtk::installMainFrameGate(extension);
-    tavrine::gtk::installCaptureWatch(extension);
-    tavrine::gtk::installLinkWatch(extension);
+    auto setup = tavrine::wire::ExtensionSetup::unpack(const_cast<GVariant*>(userData));
+    // Lives as long as the web process: every frame's scripts report through it.
+    new tavrine::gtk::WebProcessExtension(extension, std::move(setup.handlerNames));
 }

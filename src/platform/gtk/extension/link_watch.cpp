@@ -10,14 +10,13 @@
 #include <string>
 
 #include "platform/gtk/extension/frame_script.hpp"
-#include "platform/gtk/extension/link_wire.hpp"
+#include "platform/gtk/wire/link_click.hpp"
 
 namespace tavrine::gtk {
 namespace {
 
-WebKitWebProcessExtension* gExtension = nullptr;
-
 struct Reporter {
+    WebProcessExtension* extension;
     guint64 pageId;
     bool mainFrame;
 };
@@ -26,19 +25,20 @@ void deleteReporter(gpointer data) {
     delete static_cast<Reporter*>(data);
 }
 
-void tell(const char* address, const char* target, gpointer data) {
+void tell(const char* address, const char* target, gboolean trusted, gpointer data) {
     const Reporter& reporter = *static_cast<Reporter*>(data);
-    WebKitWebPage* page = webkit_web_process_extension_get_page(gExtension, reporter.pageId);
-    if (!page || !address) return;
-    GVariant* parameters = wire::packLink(address, target ? target : "", reporter.mainFrame);
-    webkit_web_page_send_message_to_view(page, webkit_user_message_new(wire::kLinkMessageName, parameters), nullptr,
-                                         nullptr, nullptr);
+    if (!address) return;
+    reporter.extension->send(reporter.pageId,
+                             wire::LinkClick{address, target ? target : "", reporter.mainFrame, trusted != FALSE});
 }
 
 constexpr const char* kListener = R"JS((function(tell){
   var closest = Element.prototype.closest, getAttribute = Element.prototype.getAttribute;
   var querySelector = Document.prototype.querySelector, getPrototypeOf = Object.getPrototypeOf;
   var nodeType = Function.prototype.call.bind(Object.getOwnPropertyDescriptor(Node.prototype, 'nodeType').get);
+  // An own, unforgeable property of every event: no page script can make a
+  // click of its own look like the user's.
+  var isTrusted = function(event){ return event.isTrusted === true; };
   var anchorHref = Object.getOwnPropertyDescriptor(HTMLAnchorElement.prototype, 'href').get;
   var areaHref = Object.getOwnPropertyDescriptor(HTMLAreaElement.prototype, 'href').get;
   var areaPrototype = HTMLAreaElement.prototype;
@@ -54,24 +54,22 @@ constexpr const char* kListener = R"JS((function(tell){
         var base = querySelector.call(doc, 'base[target]');
         target = base ? getAttribute.call(base, 'target') : '';
       }
-      tell((getPrototypeOf(link) === areaPrototype ? areaHref : anchorHref).call(link), target || '');
+      tell((getPrototypeOf(link) === areaPrototype ? areaHref : anchorHref).call(link), target || '',
+           isTrusted(event));
     } catch (e) {}
   }, true);
 }))JS";
 
-void listenForClicks(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
-    auto* reporter = new Reporter{webkit_web_page_get_id(page), static_cast<bool>(webkit_frame_is_main_frame(frame))};
-    installInFrame(frame, world, kListener, [reporter](JSCContext* context) {
-        return jsc_value_new_function(context, "tell", G_CALLBACK(tell), reporter, deleteReporter, G_TYPE_NONE, 2,
-                                      G_TYPE_STRING, G_TYPE_STRING);
-    });
-}
-
 }  // namespace
 
-void installLinkWatch(WebKitWebProcessExtension* extension) {
-    gExtension = extension;
-    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(listenForClicks), nullptr);
+void installLinkWatch(WebProcessExtension& extension, WebKitScriptWorld* world, WebKitWebPage* page,
+                      WebKitFrame* frame) {
+    auto* reporter = new Reporter{&extension, webkit_web_page_get_id(page),
+                                  static_cast<bool>(webkit_frame_is_main_frame(frame))};
+    installInFrame(frame, world, kListener, [reporter](JSCContext* context) {
+        return jsc_value_new_function(context, "tell", G_CALLBACK(tell), reporter, deleteReporter, G_TYPE_NONE, 3,
+                                      G_TYPE_STRING, G_TYPE_STRING, G_TYPE_BOOLEAN);
+    });
 }
 
 }  // namespace tavrine::gtk

@@ -2,7 +2,7 @@
 // where a navigation's requests can still be held back: see main_frame_rule.hpp.
 #include "platform/gtk/extension/main_frame_gate.hpp"
 
-#include "platform/gtk/extension/main_frame_rule.hpp"
+#include "platform/gtk/rules/main_frame_rule.hpp"
 
 namespace tavrine::gtk {
 namespace {
@@ -23,14 +23,10 @@ gboolean onSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURI
     return FALSE;
 }
 
-void onPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
-    g_signal_connect(page, "send-request", G_CALLBACK(onSendRequest), nullptr);
-}
-
 }  // namespace
 
-void installMainFrameGate(WebKitWebProcessExtension* extension) {
-    g_signal_connect(extension, "page-created", G_CALLBACK(onPageCreated), nullptr);
+void guardMainFrame(WebKitWebPage* page) {
+    g_signal_connect(page, "send-request", G_CALLBACK(onSendRequest), nullptr);
 }
 
 }  // namespace tavrine::gtk

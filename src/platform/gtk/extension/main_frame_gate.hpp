@@ -4,8 +4,8 @@
 
 namespace tavrine::gtk {
 
-// Watches every page of this web process for main-frame requests to
-// addresses the main frame may not load, and stops each before it leaves.
-void installMainFrameGate(WebKitWebProcessExtension* extension);
+// Watches the page for main-frame requests to addresses the main frame may
+// not load, and stops each before it leaves.
+void guardMainFrame(WebKitWebPage* page);
 
 }  // namespace tavrine::gtk

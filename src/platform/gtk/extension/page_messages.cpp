@@ -10,16 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/extension/page_message_wire.hpp"
+#include "platform/gtk/wire/page_message.hpp"
 
+namespace tavrine::gtk {
 namespace {
-
-WebKitWebProcessExtension* gExtension = nullptr;
-std::vector<std::string> gHandlerNames;
 
 // What one installed postMessage speaks for. It lives exactly as long as its
 // function: nothing is kept per frame, so frames that are gone leave nothing.
 struct Binding {
+    WebProcessExtension* extension;
     std::string handlerName;
     guint64 pageId;
     GWeakRef frame;            // empty once the frame is gone
@@ -40,8 +39,6 @@ void postMessage(JSCValue* body, gpointer data) {
     // A frame that is gone speaks for nothing any more.
     g_autoptr(WebKitFrame) frame = static_cast<WebKitFrame*>(g_weak_ref_get(const_cast<GWeakRef*>(&binding.frame)));
     if (!frame) return;
-    WebKitWebPage* page = webkit_web_process_extension_get_page(gExtension, binding.pageId);
-    if (!page) return;
     // JSON is the carrier: it drops undefined fields and turns NaN into null,
     // which is what the native side's missing-field rules expect. A value JSON
     // cannot carry (a cyclic object) leaves an exception that the page sees.
@@ -50,9 +47,8 @@ void postMessage(JSCValue* body, gpointer data) {
         if (jsc_context_get_exception(jsc_value_get_context(body))) return;
         json = g_strdup("null");
     }
-    GVariant* parameters = tavrine::wire::pack(binding.handlerName, binding.frameAddress, binding.mainFrame, json);
-    webkit_web_page_send_message_to_view(page, webkit_user_message_new(tavrine::wire::kMessageName, parameters),
-                                         nullptr, nullptr, nullptr);
+    binding.extension->send(binding.pageId,
+                            wire::PageMessage{binding.handlerName, binding.frameAddress, binding.mainFrame, json});
 }
 
 // Defines window.webkit.messageHandlers with one pinned object per handler
@@ -86,14 +82,18 @@ constexpr const char* kInstaller = R"JS((function(names, posts){
   Object.defineProperty(window, 'webkit', {value: webkit, writable: false, configurable: false, enumerable: false});
 }))JS";
 
-void installHandlers(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+}  // namespace
+
+void installPageMessages(WebProcessExtension& extension, WebKitScriptWorld* world, WebKitWebPage* page,
+                         WebKitFrame* frame) {
     const char* uri = webkit_frame_get_uri(frame);
     g_autoptr(JSCContext) context = webkit_frame_get_js_context_for_script_world(frame, world);
 
     g_autoptr(GPtrArray) names = g_ptr_array_new_with_free_func(g_object_unref);
     g_autoptr(GPtrArray) posts = g_ptr_array_new_with_free_func(g_object_unref);
-    for (const std::string& name : gHandlerNames) {
-        auto* binding = new Binding{name,
+    for (const std::string& name : extension.handlerNames()) {
+        auto* binding = new Binding{&extension,
+                                    name,
                                     webkit_web_page_get_id(page),
                                     {},
                                     uri ? uri : "",
@@ -111,10 +111,4 @@ void installHandlers(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame*
     jsc_context_clear_exception(context);
 }
 
-}  // namespace
-
-void tavrine::gtk::installPageMessages(WebKitWebProcessExtension* extension, const GVariant* userData) {
-    gExtension = extension;
-    gHandlerNames = tavrine::wire::unpackHandlerNames(const_cast<GVariant*>(userData));
-    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(installHandlers), nullptr);
-}
+}  // namespace tavrine::gtk

@@ -1,0 +1,265 @@
+#include "platform/gtk/desktop_web_view.hpp"
+
+#include "platform/engine_address.hpp"
+#include "platform/gtk/engine_conversions.hpp"
+#include "platform/gtk/rules/page_json.hpp"
+#include "platform/gtk/script_dialogs.hpp"
+#include "platform/gtk/web_view_settings.hpp"
+#include "platform/gtk/wire/capture_report.hpp"
+#include "platform/gtk/wire/link_click.hpp"
+#include "platform/gtk/wire/page_message.hpp"
+
+namespace tavrine::gtk {
+namespace {
+
+using Policy = WebViewDecider::Policy;
+
+void apply(WebKitPolicyDecision* decision, Policy policy) {
+    if (policy == Policy::use)
+        webkit_policy_decision_use(decision);
+    else
+        webkit_policy_decision_ignore(decision);
+}
+
+MediaCaptureType captureTypeOf(WebKitUserMediaPermissionRequest* media) {
+    const bool audio = webkit_user_media_permission_is_for_audio_device(media);
+    const bool video = webkit_user_media_permission_is_for_video_device(media);
+    return audio && video ? MediaCaptureType::cameraAndMicrophone
+           : audio        ? MediaCaptureType::microphone
+                          : MediaCaptureType::camera;
+}
+
+WebViewDecider::Termination terminationOf(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED:
+            return WebViewDecider::Termination::crashed;
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+            return WebViewDecider::Termination::exceededMemory;
+        case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+            break;
+    }
+    return WebViewDecider::Termination::requested;
+}
+
+}  // namespace
+
+DesktopWebView::DesktopWebView(WebKitWebContext* context, WebKitNetworkSession* session,
+                               const WebViewConfiguration& configuration, std::optional<RouteTrust> routeTrust)
+    : view_([&] {
+          g_autoptr(WebKitUserContentManager) content = contentFor(configuration);
+          g_autoptr(WebKitSettings) settings = settingsFor(configuration);
+          auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session",
+                                                    session, "user-content-manager", content, "settings", settings,
+                                                    nullptr));
+          return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+      }()),
+      commands_(std::make_unique<EngineCommands>(view_, std::move(routeTrust), [this] { decider_.timerFired(); })),
+      decider_(*commands_) {
+    if (configuration.userContentController) handlers_ = configuration.userContentController->scriptMessageHandlers;
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), this);
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
+    g_signal_connect(view_, "permission-request", G_CALLBACK(onPermissionRequest), this);
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(onUserMessage), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+}
+
+DesktopWebView::~DesktopWebView() {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    commands_->stopTimer();
+    g_object_unref(view_);
+}
+
+void DesktopWebView::setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate) {
+    decider_.setNavigationDelegate(std::move(delegate));
+}
+
+void DesktopWebView::setUIDelegate(std::weak_ptr<UIDelegate> delegate) {
+    ui_ = delegate;
+    decider_.setUIDelegate(std::move(delegate));
+}
+
+void DesktopWebView::setAllowsBackForwardNavigationGestures(bool allows) {
+    webkit_settings_set_enable_back_forward_navigation_gestures(webkit_web_view_get_settings(view_), allows);
+}
+
+void DesktopWebView::setOpaque(bool opaque) {
+    opaque_ = opaque;
+    setBackgroundColor(background_);
+}
+
+void DesktopWebView::setBackgroundColor(const Color& color) {
+    background_ = color;
+    // Until the page paints, a web view that is not opaque shows its
+    // background colour; an opaque one paints white, as WebKit does.
+    GdkRGBA rgba = opaque_ ? GdkRGBA{1, 1, 1, 1}
+                           : GdkRGBA{static_cast<float>(color.red), static_cast<float>(color.green),
+                                     static_cast<float>(color.blue), static_cast<float>(color.alpha)};
+    webkit_web_view_set_background_color(view_, &rgba);
+}
+
+void DesktopWebView::loadRequest(const UrlRequest& request) {
+    decider_.appLoads(request);
+}
+
+void DesktopWebView::reload() {
+    decider_.appReloads(shown());
+}
+
+void DesktopWebView::evaluateJavaScript(const std::string& script, std::function<void(ScriptOutcome)> completion) {
+    if (!completion) {
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        return;
+    }
+    auto* done = new std::function<void(ScriptOutcome)>(std::move(completion));
+    webkit_web_view_evaluate_javascript(
+        view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::function<void(ScriptOutcome)>> done(
+                static_cast<std::function<void(ScriptOutcome)>*>(data));
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            ScriptOutcome outcome = scriptOutcome(value, error);
+            if (value) g_object_unref(value);
+            if (error) g_error_free(error);
+            (*done)(std::move(outcome));
+        },
+        done);
+}
+
+std::string DesktopWebView::shown() const {
+    const char* uri = webkit_web_view_get_uri(view_);
+    return uri ? uri : "";
+}
+
+// --- navigations
+
+gboolean DesktopWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                        gpointer data) {
+    auto* self = static_cast<DesktopWebView*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        apply(decision, self->decider_.responseArrived(
+                            {addressOf(webkit_response_policy_decision_get_request(response)),
+                             static_cast<bool>(webkit_response_policy_decision_is_main_frame_main_resource(response)),
+                             static_cast<bool>(webkit_response_policy_decision_is_mime_type_supported(response))},
+                            self->shown()));
+        return TRUE;
+    }
+    auto navigation = navigationOf(
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+    apply(decision, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
+                        ? self->decider_.newWindowAsked(navigation)
+                        : self->decider_.navigationAsked(navigation, self->shown()));
+    return TRUE;
+}
+
+GtkWidget* DesktopWebView::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+    auto* self = static_cast<DesktopWebView*>(data);
+    self->commands_->setNewWindowRequest(webkit_navigation_action_get_request(action));
+    self->decider_.newWindowRequested(navigationOf(action));
+    self->commands_->setNewWindowRequest(nullptr);
+    return nullptr;
+}
+
+// --- loads
+
+void DesktopWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<DesktopWebView*>(data);
+    switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            self->decider_.loadStarted();
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            self->decider_.loadCommitted(self->shown());
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            self->decider_.loadFinished();
+            break;
+        case WEBKIT_LOAD_REDIRECTED:
+            break;
+    }
+}
+
+gboolean DesktopWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, char* failingUri, GError* error,
+                                      gpointer data) {
+    auto* self = static_cast<DesktopWebView*>(data);
+    const bool provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
+    self->decider_.loadFailed({failingUri ? failingUri : "", provisional, engineErrorOf(error)}, self->shown());
+    // Nothing of WebKit's own error page: the app shows its own alert.
+    return TRUE;
+}
+
+gboolean DesktopWebView::onTlsErrors(WebKitWebView*, char* failingUri, GTlsCertificate* certificate,
+                                     GTlsCertificateFlags, gpointer data) {
+    auto* self = static_cast<DesktopWebView*>(data);
+    const std::string address = failingUri ? failingUri : "";
+    auto url = parseEngineAddress(address);
+    auto host = url ? url->host() : std::nullopt;
+    const bool vouches = host && self->commands_->routeVouches(*host, certificate);
+    return self->decider_.tlsRefused(address, vouches);
+}
+
+void DesktopWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                            gpointer data) {
+    static_cast<DesktopWebView*>(data)->decider_.webProcessEnded(terminationOf(reason));
+}
+
+// --- page dialogs and media
+
+gboolean DesktopWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+    auto* self = static_cast<DesktopWebView*>(data);
+    auto delegate = self->ui_.lock();
+    return delegate && askAppAboutDialog(dialog, *delegate, WebViewDecider::mainFrame(self->shown()));
+}
+
+gboolean DesktopWebView::onPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+    auto* self = static_cast<DesktopWebView*>(data);
+    if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;
+    const MediaCaptureType type = captureTypeOf(WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request));
+    const std::uint64_t id = self->commands_->hold(request);
+    // With no app to ask, nothing is granted.
+    if (!self->decider_.permissionRequested(id, type)) self->commands_->answerPermission(id, false);
+    return TRUE;
+}
+
+// --- what the web process reports
+
+gboolean DesktopWebView::onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+    auto* self = static_cast<DesktopWebView*>(data);
+    const char* name = webkit_user_message_get_name(message);
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    if (auto page = wire::read<wire::PageMessage>(name, parameters)) {
+        self->deliver(*page);
+    } else if (auto capture = wire::read<wire::CaptureReport>(name, parameters)) {
+        if (capture->started)
+            self->decider_.captureStarted(capture->token, {std::string(capture->frameAddress), capture->mainFrame});
+        else
+            self->decider_.captureSettled(capture->token);
+    } else if (auto click = wire::read<wire::LinkClick>(name, parameters)) {
+        self->decider_.linkClicked(
+            {std::string(click->address), std::string(click->target), click->mainFrame, click->trusted});
+    } else {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void DesktopWebView::deliver(const wire::PageMessage& message) {
+    for (const auto& [name, weakHandler] : handlers_) {
+        if (name != message.handlerName) continue;
+        auto handler = weakHandler.lock();
+        if (!handler) return;
+        auto frame = WebViewDecider::pageMessageFrame(message.frameAddress, message.mainFrame);
+        if (!frame) return;
+        auto body = parsePageJson(message.json);
+        if (!body) return;
+        handler->didReceiveScriptMessage(ScriptMessage{name, std::move(*body), std::move(*frame)});
+        return;
+    }
+}
+
+}  // namespace tavrine::gtk

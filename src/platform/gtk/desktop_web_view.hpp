@@ -1,0 +1,69 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gtk/engine_commands.hpp"
+#include "platform/gtk/rules/web_view_decider.hpp"
+#include "platform/web_view.hpp"
+
+namespace tavrine::wire {
+struct PageMessage;
+}
+
+namespace tavrine::gtk {
+
+// The one web view, a WebKitWebView. It only carries WebKit's signals to the
+// decider (rules/web_view_decider.hpp), which decides every one of them, and
+// the decider's commands back to WebKit (EngineCommands). Page messages
+// arrive from the web-process extension as user messages.
+class DesktopWebView : public WebView {
+public:
+    DesktopWebView(WebKitWebContext* context, WebKitNetworkSession* session, const WebViewConfiguration& configuration,
+                   std::optional<RouteTrust> routeTrust);
+    ~DesktopWebView() override;
+
+    WebKitWebView* widget() const { return view_; }
+
+    void setNavigationDelegate(std::weak_ptr<NavigationDelegate> delegate) override;
+    void setUIDelegate(std::weak_ptr<UIDelegate> delegate) override;
+    void setAllowsBackForwardNavigationGestures(bool allows) override;
+    void setOpaque(bool opaque) override;
+    void setBackgroundColor(const Color& color) override;
+    void setScrollViewBackgroundColor(const Color&) override {}
+    void setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior) override {}
+
+    void loadRequest(const UrlRequest& request) override;
+    void reload() override;
+    void evaluateJavaScript(const std::string& script, std::function<void(ScriptOutcome)> completion) override;
+
+private:
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer);
+    static gboolean onTlsErrors(WebKitWebView*, char*, GTlsCertificate*, GTlsCertificateFlags, gpointer);
+    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+    static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer);
+    static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
+    static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+
+    // The view's address now, as the engine wrote it; empty for none.
+    std::string shown() const;
+    void deliver(const wire::PageMessage& message);
+
+    WebKitWebView* view_ = nullptr;
+    std::weak_ptr<UIDelegate> ui_;
+    std::vector<std::pair<std::string, std::weak_ptr<ScriptMessageHandler>>> handlers_;
+    Color background_;
+    bool opaque_ = true;
+    std::unique_ptr<EngineCommands> commands_;
+    WebViewDecider decider_;
+};
+
+}  // namespace tavrine::gtk

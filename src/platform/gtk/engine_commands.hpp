@@ -1,0 +1,59 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/gtk/rules/web_view_decider.hpp"
+
+namespace tavrine::gtk {
+
+// The route's word on a certificate a host presented, and a way to trust it
+// for that host once more (see WebViewDecider::tlsRefused).
+struct RouteTrust {
+    std::function<bool(const std::string& host, GTlsCertificate* presented)> vouches;
+    std::function<void(const std::string& host)> trust;
+};
+
+// Carries out on a WebKitWebView what the decider has the engine do, and
+// holds the engine's objects the decider only names: the new-window request
+// being decided, the permission requests waiting for their answer, the timer.
+class EngineCommands : public WebViewDecider::Engine {
+public:
+    EngineCommands(WebKitWebView* view, std::optional<RouteTrust> routeTrust, std::function<void()> timerFired);
+    // Stops the timer; the permission requests still waiting are refused.
+    ~EngineCommands() override;
+    EngineCommands(const EngineCommands&) = delete;
+    EngineCommands& operator=(const EngineCommands&) = delete;
+
+    // The engine's own request of the new-window action being decided, for
+    // as long as it is; null when none.
+    void setNewWindowRequest(WebKitURIRequest* request) { newWindowRequest_ = request; }
+    // Keeps the request until it is answered; the id the decider names it by.
+    std::uint64_t hold(WebKitPermissionRequest* request);
+    bool routeVouches(const std::string& host, GTlsCertificate* presented) const;
+
+    std::string load(const UrlRequest& request, bool asNewWindowRequest) override;
+    void reload() override;
+    void stopLoading() override;
+    void startTimer(double seconds) override;
+    void stopTimer() override;
+    void trustRoute(const std::string& host) override;
+    void answerPermission(std::uint64_t request, bool granted) override;
+    void note(const std::string& line) override;
+
+private:
+    WebKitWebView* view_;
+    std::optional<RouteTrust> routeTrust_;
+    std::function<void()> timerFired_;
+    WebKitURIRequest* newWindowRequest_ = nullptr;
+    guint timer_ = 0;
+    std::uint64_t nextPermission_ = 0;
+    std::map<std::uint64_t, WebKitPermissionRequest*> permissions_;
+};
+
+}  // namespace tavrine::gtk

@@ -1,0 +1,326 @@
+#include "platform/gtk/rules/web_view_decider.hpp"
+
+#include <utility>
+
+#include "navigation/host_rule.hpp"
+#include "navigation/site_address.hpp"
+#include "platform/engine_address.hpp"
+#include "platform/gtk/rules/main_frame_rule.hpp"
+
+namespace tavrine::gtk {
+namespace {
+
+UrlRequest requestFor(std::string_view address, double timeoutSeconds = UrlRequest().timeoutSeconds) {
+    UrlRequest request;
+    request.url = parseEngineAddress(address);
+    request.timeoutSeconds = timeoutSeconds;
+    return request;
+}
+
+bool isSitePage(std::string_view address) {
+    auto url = parseEngineAddress(address);
+    return url && isSiteAddress(*url);
+}
+
+SecurityOrigin originOf(const std::optional<Url>& url) {
+    SecurityOrigin origin;
+    if (!url) return origin;
+    origin.protocol = url->scheme().value_or("");
+    origin.host = url->host().value_or("");
+    origin.port = url->raw().has_port() ? static_cast<int>(url->raw().port_number()) : 0;
+    return origin;
+}
+
+}  // namespace
+
+WebViewDecider::WebViewDecider(Engine& engine) : engine_(engine), self_(std::make_shared<WebViewDecider*>(this)) {}
+
+WebViewDecider::~WebViewDecider() = default;
+
+// --- the app's requests
+
+void WebViewDecider::appLoads(const UrlRequest& request) {
+    if (!request.url) return;
+    // The new-window request the app is loading in place of a second window.
+    const bool asNewWindowRequest = newWindow_ && *newWindow_ == *request.url;
+    tracker_.appLoads(engine_.load(request, asNewWindowRequest));
+    nextTimeout_ = request.timeoutSeconds;
+}
+
+void WebViewDecider::reloadAddress(const std::string& address) {
+    appLoads(requestFor(address));
+}
+
+void WebViewDecider::appReloads(std::string_view shownAddress) {
+    // WebKit reloads the page on screen; with none there (a first load that
+    // failed, a web process that died) its reload does nothing at all.
+    // Loading what was lost is what a user who asked to try again expects.
+    if (processEnded_ && shownAddress_) return reloadAddress(*shownAddress_);
+    if (!committed_ && failedAddress_) return reloadAddress(*failedAddress_);
+    if (!shownAddress.empty()) tracker_.appLoads(std::string(shownAddress));
+    nextTimeout_.reset();
+    engine_.reload();
+}
+
+// --- navigations
+
+bool WebViewDecider::appAllows(const NavigationAction& action) {
+    auto delegate = navigation_.lock();
+    // Without a navigation delegate a web view loads whatever it is asked to.
+    if (!delegate) return true;
+    std::optional<NavigationActionPolicy> answer;
+    delegate->decidePolicyForNavigationAction(action, [&answer](NavigationActionPolicy policy) {
+        if (!answer) answer = policy;
+    });
+    // An answer that did not come before the question returned is a refusal.
+    return answer == NavigationActionPolicy::allow;
+}
+
+WebViewDecider::Policy WebViewDecider::askAsMainFrame(const std::string& address, const UrlRequest& request,
+                                                      std::string_view shownAddress, bool tapped) {
+    bool allowed = false;
+    if (!tapped && !mainFrameMayLoad(address)) {
+        engine_.note("dropped a navigation to " + address + " that the user did not start");
+    } else {
+        allowed = appAllows(NavigationAction{request, mainFrame(shownAddress)});
+    }
+    tracker_.decided(address, allowed);
+    return allowed ? Policy::use : Policy::ignore;
+}
+
+WebViewDecider::Policy WebViewDecider::navigationAsked(const Navigation& navigation, std::string_view shownAddress) {
+    const auto answer = tracker_.navigation(
+        {navigation.address, false, navigation.redirect, navigation.linkClicked, shownAddress});
+    // The app loads on the user's behalf (at launch, on "Повторить"), and a
+    // redirect hop of the main frame is as tapped as the navigation it belongs to.
+    const bool tapped = navigation.userGesture || answer.tappedLink ||
+                        answer.verdict == NavigationTracker::Verdict::askAsAppLoad ||
+                        (navigation.redirect && answer.verdict == NavigationTracker::Verdict::askAsMainFrame &&
+                         taps_.mainFrameLoadTapped());
+    taps_.navigationAsked(navigation.address, tapped);
+    switch (answer.verdict) {
+        case NavigationTracker::Verdict::askAsAppLoad:
+        case NavigationTracker::Verdict::askAsMainFrame:
+            return askAsMainFrame(navigation.address, navigation.request, shownAddress, tapped);
+        case NavigationTracker::Verdict::askAsNewWindow:
+        case NavigationTracker::Verdict::letThrough:
+            break;
+    }
+    return Policy::use;
+}
+
+WebViewDecider::Policy WebViewDecider::newWindowAsked(const Navigation& navigation) {
+    const auto answer = tracker_.navigation({navigation.address, true, navigation.redirect, navigation.linkClicked, ""});
+    const bool tapped = navigation.userGesture || answer.tappedLink;
+    if (!tapped && !isSitePage(navigation.address)) {
+        engine_.note("dropped a new window for " + navigation.address + " that the user did not open");
+        return Policy::ignore;
+    }
+    return appAllows(NavigationAction{navigation.request, std::nullopt}) ? Policy::use : Policy::ignore;
+}
+
+void WebViewDecider::newWindowRequested(const Navigation& navigation) {
+    if (!navigation.userGesture && !isSitePage(navigation.address)) {
+        engine_.note("dropped a new window for " + navigation.address + " that the user did not open");
+        return;
+    }
+    auto delegate = ui_.lock();
+    if (!delegate) return;
+    newWindow_ = navigation.request.url;
+    // The app never returns a second web view; a site page it loads here.
+    (void)delegate->createWebView(NavigationAction{navigation.request, std::nullopt});
+    newWindow_.reset();
+}
+
+WebViewDecider::Policy WebViewDecider::responseArrived(const Response& response, std::string_view shownAddress) {
+    if (response.mainFrameMainResource) {
+        // The server answered the main frame: its time-out is over.
+        engine_.stopTimer();
+        // Nothing shows in the main frame that the app did not allow,
+        // whatever the page did before.
+        const auto known = tracker_.responseDecision(response.address);
+        const bool tapped = taps_.tapped(response.address) || taps_.mainFrameLoadTapped();
+        const bool allowed =
+            known ? *known
+                  : askAsMainFrame(response.address, requestFor(response.address), shownAddress, tapped) == Policy::use;
+        if (!allowed) return Policy::ignore;
+    }
+    // A document the engine cannot show is not turned into a download.
+    return response.mimeTypeSupported ? Policy::use : Policy::ignore;
+}
+
+// --- loads
+
+void WebViewDecider::loadStarted() {
+    loadFailed_ = false;
+    timedOut_ = false;
+    taps_.mainFrameLoadStarted();
+    engine_.startTimer(nextTimeout_.value_or(kLoadTimeoutSeconds));
+    nextTimeout_.reset();
+}
+
+void WebViewDecider::loadCommitted(std::string_view address) {
+    committed_ = true;
+    processEnded_ = false;
+    shownAddress_ = std::string(address);
+    taps_.mainFrameLoadEnded();
+    retried_.clear();
+    engine_.stopTimer();
+    timedOut_ = false;
+    // A new page: the old page's frames ask for nothing any more.
+    captures_.clear();
+}
+
+void WebViewDecider::loadFinished() {
+    // WebKit ends a failed load with a finished one too; the app hears only the failure.
+    if (loadFailed_) return;
+    if (auto delegate = navigation_.lock()) delegate->didFinishNavigation();
+}
+
+void WebViewDecider::timerFired() {
+    timedOut_ = true;
+    engine_.stopLoading();
+}
+
+void WebViewDecider::reportFailure(const LoadError& error, std::string_view address) {
+    if (!address.empty()) failedAddress_ = std::string(address);
+    if (auto delegate = navigation_.lock()) delegate->didFailProvisionalNavigation(error);
+}
+
+void WebViewDecider::loadFailed(const Failure& failure, std::string_view shownAddress) {
+    loadFailed_ = true;
+    // A failure after the page began to arrive is not the app's concern, and
+    // nothing of WebKit's own error page shows either way.
+    if (!failure.provisional) return;
+    engine_.stopTimer();
+    const bool stoppedAtTimeOut = std::exchange(timedOut_, false);
+    if (stoppedAtTimeOut && isCancellation(failure.error) && !refusedAddress(failure.address)) {
+        taps_.mainFrameLoadEnded();
+        return reportFailure({kNetworkErrorDomain, kTimedOutErrorCode}, failure.address);
+    }
+
+    const auto outcome = tracker_.loadFailed(failure.address);
+    bool allowed = true;
+    if (outcome.ask) {
+        const bool tapped = taps_.tapped(*outcome.ask) || taps_.mainFrameLoadTapped();
+        allowed = askAsMainFrame(*outcome.ask, requestFor(*outcome.ask), shownAddress, tapped) == Policy::use;
+    }
+    taps_.mainFrameLoadEnded();
+    using Outcome = NavigationTracker::Failure::Outcome;
+    if (outcome.outcome == Outcome::swallow || (outcome.outcome == Outcome::reportIfAllowed && !allowed)) return;
+    reportFailure(loadErrorOf(failure.error), failure.address);
+}
+
+// WebKit's network process can lose a certificate exception: one made while
+// the process of an earlier network session was still shutting down goes to
+// that process and dies with it. A refusal of exactly the certificate the
+// route vouches for is such a loss: the exception is made again and the page
+// loaded again, once; any other refusal is an ordinary failed load.
+bool WebViewDecider::tlsRefused(std::string_view address, bool routeVouches) {
+    auto url = parseEngineAddress(address);
+    auto host = url ? url->host() : std::nullopt;
+    if (!routeVouches || !host || retried_.contains(std::string(address))) return false;
+    retried_.insert(std::string(address));
+    // WebKit still ends this load as finished; it did not finish.
+    loadFailed_ = true;
+    engine_.trustRoute(*host);
+    UrlRequest request;
+    request.url = url;
+    appLoads(request);
+    return true;
+}
+
+void WebViewDecider::webProcessEnded(Termination reason) {
+    engine_.stopTimer();
+    timedOut_ = false;
+    captures_.clear();
+    // The app ending the process itself (tearing the view down) is no crash.
+    if (reason == Termination::requested) return;
+    processEnded_ = true;
+    engine_.note(reason == Termination::crashed ? "the web process crashed"
+                                                : "the web process was ended for its memory");
+    if (auto delegate = navigation_.lock()) delegate->webContentProcessDidTerminate();
+}
+
+// --- what frames report
+
+void WebViewDecider::linkClicked(const LinkClick& click) {
+    tracker_.linkClicked(click.address, click.mainFrame, click.target, click.trusted);
+}
+
+void WebViewDecider::captureStarted(std::uint64_t token, CaptureRequests::Asker asker) {
+    captures_.started(token, std::move(asker));
+}
+
+void WebViewDecider::captureSettled(std::uint64_t token) {
+    captures_.settled(token);
+}
+
+// WebKitGTK names no origin for a capture request. It comes from one of the
+// frames that reported asking (capture_requests.hpp), so it is granted only
+// when the app would grant every one of them: a foreign frame asking at the
+// same moment as the site makes both wait for another try. When no frame
+// reported asking, the request comes from nowhere the app can vouch for and
+// is refused.
+bool WebViewDecider::permissionRequested(std::uint64_t request, MediaCaptureType type) {
+    auto delegate = ui_.lock();
+    if (!delegate) return false;
+    const auto askers = captures_.possibleAskers();
+    if (askers.empty()) {
+        engine_.answerPermission(request, false);
+        return true;
+    }
+    // Answers the engine once every frame's answer is in; if the app drops
+    // an answer, the request is refused when the last hold on it goes.
+    struct Tally {
+        Tally(std::weak_ptr<WebViewDecider*> decider, std::uint64_t request, std::size_t waiting)
+            : decider(std::move(decider)), request(request), waiting(waiting) {}
+        Tally(const Tally&) = delete;
+        Tally& operator=(const Tally&) = delete;
+        std::weak_ptr<WebViewDecider*> decider;
+        std::uint64_t request;
+        std::size_t waiting;
+        bool granted = true;
+        void answer(bool grant) {
+            waiting = 0;
+            if (auto self = decider.lock()) (*self)->engine_.answerPermission(request, grant);
+        }
+        ~Tally() {
+            if (waiting > 0) answer(false);
+        }
+    };
+    auto tally = std::make_shared<Tally>(self_, request, askers.size());
+    for (const auto& asker : askers) {
+        FrameInfo frame;
+        frame.isMainFrame = asker.mainFrame;
+        frame.request.url = parseEngineAddress(asker.frameAddress);
+        auto once = std::make_shared<bool>(false);
+        delegate->requestMediaCapturePermission(
+            originOf(frame.request.url), frame, type, [tally, once](PermissionDecision decision) {
+                if (std::exchange(*once, true) || tally->waiting == 0) return;
+                tally->granted = tally->granted && decision == PermissionDecision::grant;
+                if (--tally->waiting == 0) tally->answer(tally->granted);
+            });
+    }
+    return true;
+}
+
+std::optional<FrameInfo> WebViewDecider::pageMessageFrame(std::string_view frameAddress, bool mainFrame) {
+    FrameInfo frame;
+    frame.isMainFrame = mainFrame;
+    frame.request.url = parseEngineAddress(frameAddress);
+    auto host = frame.request.url ? frame.request.url->host() : std::nullopt;
+    // The same rule the dispatcher applies, applied before a byte of the
+    // message is read: a hostile frame's text costs nothing.
+    if (!host || !isSiteHost(*host)) return std::nullopt;
+    return frame;
+}
+
+FrameInfo WebViewDecider::mainFrame(std::string_view shownAddress) {
+    FrameInfo frame;
+    frame.isMainFrame = true;
+    if (!shownAddress.empty()) frame.request.url = parseEngineAddress(shownAddress);
+    return frame;
+}
+
+}  // namespace tavrine::gtk

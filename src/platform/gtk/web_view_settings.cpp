@@ -1,0 +1,64 @@
+#include "platform/gtk/web_view_settings.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace tavrine::gtk {
+namespace {
+
+WebKitUserScript* userScriptOf(const UserScript& script) {
+    return webkit_user_script_new(
+        script.source.c_str(),
+        script.forMainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        script.injectionTime == UserScriptInjectionTime::atDocumentStart ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
+                                                                         : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+        nullptr, nullptr);
+}
+
+// "Deruzar/57" becomes the application name "Deruzar" and version "57".
+void setApplicationName(WebKitSettings* settings, const std::string& name) {
+    if (name.empty()) return;
+    auto slash = name.find('/');
+    std::string app = name.substr(0, slash);
+    std::string version = slash == std::string::npos ? std::string() : name.substr(slash + 1);
+    webkit_settings_set_user_agent_with_application_details(settings, app.c_str(),
+                                                            version.empty() ? nullptr : version.c_str());
+}
+
+void disableFeature(WebKitSettings* settings, std::string_view identifier) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (identifier == webkit_feature_get_identifier(feature))
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+    webkit_feature_list_unref(features);
+}
+
+}  // namespace
+
+WebKitSettings* settingsFor(const WebViewConfiguration& configuration) {
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_media_playback_requires_user_gesture(settings,
+                                                             configuration.mediaRequiresUserActionForPlayback);
+    webkit_settings_set_enable_media_stream(settings, TRUE);
+    setApplicationName(settings, configuration.applicationNameForUserAgent);
+    // WebKit opens a connection to a clicked link's host before it asks
+    // whether the link may be followed at all, so a refused foreign host
+    // would still learn of every click on it.
+    disableFeature(settings, "LinkPreconnect");
+    return settings;
+}
+
+WebKitUserContentManager* contentFor(const WebViewConfiguration& configuration) {
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    if (!configuration.userContentController) return content;
+    for (const UserScript& script : configuration.userContentController->userScripts) {
+        WebKitUserScript* userScript = userScriptOf(script);
+        webkit_user_content_manager_add_script(content, userScript);
+        webkit_user_script_unref(userScript);
+    }
+    return content;
+}
+
+}  // namespace tavrine::gtk

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include "platform/web_view.hpp"
+
+namespace tavrine::gtk {
+
+// The engine's settings for the app's web view, as its configuration asks.
+WebKitSettings* settingsFor(const WebViewConfiguration& configuration);
+// The user scripts of the configuration. No handler is registered here: the
+// web-process extension installs the page-message handlers itself.
+WebKitUserContentManager* contentFor(const WebViewConfiguration& configuration);
+
+}  // namespace tavrine::gtk

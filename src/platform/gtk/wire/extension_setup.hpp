@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glib.h>
+
+namespace tavrine::wire {
+
+// What the UI process hands every web process it starts: the extension's
+// module and entry point, and its initialisation data.
+struct ExtensionSetup {
+    static constexpr const char* kModuleFileName = "libtavrine-page-messages.so";
+    static constexpr const char* kEntryPoint = "webkit_web_process_extension_initialize_with_user_data";
+    // the names of the page-message handlers to install
+    static constexpr const char* kType = "(as)";
+
+    std::vector<std::string> handlerNames;
+
+    GVariant* pack() const {
+        GVariantBuilder builder;
+        g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+        for (const auto& name : handlerNames) g_variant_builder_add(&builder, "s", name.c_str());
+        return g_variant_new(kType, &builder);
+    }
+
+    // No handlers from data that is not of the type.
+    static ExtensionSetup unpack(GVariant* data) {
+        ExtensionSetup setup;
+        if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE(kType))) return setup;
+        g_autoptr(GVariantIter) iter = nullptr;
+        g_variant_get(data, "(as)", &iter);
+        const char* name = nullptr;
+        while (g_variant_iter_next(iter, "&s", &name)) setup.handlerNames.emplace_back(name);
+        return setup;
+    }
+};
+
+}  // namespace tavrine::wire
