@@ -208,6 +208,24 @@ TEST_F(LookTest, AnAlertWithoutACancelButtonEndsOnlyThroughItsButton) {
     EXPECT_EQ(alert(), nullptr);
 }
 
+// Every alert is a window of its own, and a window closed before may leave
+// the graphics library a stale record of it; a new alert must reach the
+// screen however many came and went before it.
+TEST_F(LookTest, EveryAlertReachesTheScreenHoweverManyCameBefore) {
+    launchOnWhitePage();
+    for (int i = 0; i < 40; ++i) {
+        Alert offline;
+        offline.title = "Нет связи с сервером";
+        offline.addAction({"Повторить", AlertActionStyle::defaultStyle, nullptr});
+        device->services().presenter->presentAlert(offline, true);
+        GtkWidget* shown = alert();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(demo::waitUntilOnScreen(shown, 5)) << "alert " << i + 1 << " never reached the screen";
+        g_signal_emit_by_name(buttonTitled(shown, "Повторить"), "clicked");
+        ASSERT_EQ(alert(), nullptr);
+    }
+}
+
 TEST(BrokenInstall, TheProgramRefusesToStartWithoutItsExtension) {
     char pattern[] = "/tmp/tavrine-install-XXXXXX";
     std::filesystem::path root = g_mkdtemp(pattern);

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/gtk/closed_window_surfaces.hpp"
 #include "platform/gtk/desktop_animator.hpp"
 #include "platform/gtk/desktop_main_queue.hpp"
 #include "platform/gtk/desktop_opener.hpp"
@@ -42,6 +43,7 @@ std::filesystem::path userFolder(const char* base, const std::string& name) {
 }
 
 DesktopDevice::DesktopDevice(DeviceOptions options) : options_(std::move(options)) {
+    releaseClosedWindowSurfaces();
     auto queue = std::make_shared<DesktopMainQueue>();
     auto notifications = std::make_shared<DesktopNotificationCenter>();
     auto rootView = std::make_shared<DesktopRootView>();
