@@ -35,7 +35,7 @@ BareHandlerView::~BareHandlerView() {
 
 void BareHandlerView::received(WebKitUserContentManager*, JSCValue* value, gpointer self) {
     // Looking at the type costs nothing; the strings are left untouched.
-    if (jsc_value_is_number(value)) static_cast<BareHandlerView*>(self)->streamEnded = true;
+    if (jsc_value_is_number(value)) static_cast<BareHandlerView*>(self)->endedAt = g_get_monotonic_time();
 }
 
 }  // namespace tavrine::bench

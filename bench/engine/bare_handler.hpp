@@ -2,6 +2,7 @@
 
 #include <webkit/webkit.h>
 
+#include <optional>
 #include <string>
 
 #include "server/site_server.hpp"
@@ -17,7 +18,8 @@ public:
     ~BareHandlerView();
 
     WebKitWebView* view() const { return view_; }
-    bool streamEnded = false;
+    // When the number that ends the stream arrived (monotonic microseconds).
+    std::optional<gint64> endedAt;
 
 private:
     static void received(WebKitUserContentManager*, JSCValue* value, gpointer self);

@@ -15,8 +15,8 @@ std::string readText(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-long statusKiB(const char* field) {
-    std::istringstream status(readText("/proc/self/status"));
+long statusKiB(const char* field, const std::string& process = "self") {
+    std::istringstream status(readText("/proc/" + process + "/status"));
     for (std::string line; std::getline(status, line);) {
         if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
     }
@@ -129,6 +129,56 @@ std::map<std::string, double> cpuSpentByThread(const std::map<pid_t, ThreadCpu>&
         spent[thread.name] += thread.seconds - (earlier == before.end() ? 0.0 : earlier->second.seconds);
     }
     return spent;
+}
+
+double processCpuSeconds(pid_t pid) {
+    // utime and stime, fields 14 and 15 of stat: the 12th and 13th after the state.
+    auto fields = statFields(pid);
+    if (fields.size() < 13) return 0;
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+WebProcesses webProcesses() {
+    WebProcesses found;
+    for (pid_t pid : processTree(getpid())) {
+        if (processName(pid) != "WebKitWebProces") continue;
+        const bool app = readText("/proc/" + std::to_string(pid) + "/maps").find("libtavrine-page-messages") !=
+                         std::string::npos;
+        if (app && !found.app)
+            found.app = pid;
+        else
+            found.others.push_back(pid);
+    }
+    return found;
+}
+
+long residentKiB(pid_t pid) {
+    return statusKiB("VmRSS:", std::to_string(pid));
+}
+
+long peakResidentKiB(pid_t pid) {
+    return statusKiB("VmHWM:", std::to_string(pid));
+}
+
+void resetPeakResident(pid_t pid) {
+    std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5";
+}
+
+SlowMainThread::SlowMainThread(int busyMs, int periodMs) {
+    struct Busy {
+        int ms;
+    };
+    source_ = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(periodMs),
+        [](gpointer data) -> gboolean {
+            g_usleep(static_cast<gulong>(static_cast<Busy*>(data)->ms) * 1000);
+            return G_SOURCE_CONTINUE;
+        },
+        new Busy{busyMs}, [](gpointer data) { delete static_cast<Busy*>(data); });
+}
+
+SlowMainThread::~SlowMainThread() {
+    g_source_remove(source_);
 }
 
 std::string loadAverage() {

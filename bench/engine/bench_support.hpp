@@ -60,5 +60,35 @@ std::map<pid_t, ThreadCpu> threadCpu(pid_t pid);
 // in between is left out: what it used is gone with it.
 std::map<std::string, double> cpuSpentByThread(const std::map<pid_t, ThreadCpu>& before,
                                                const std::map<pid_t, ThreadCpu>& after);
+// The CPU time a whole process has used so far, in seconds: every thread it
+// ever had, the ended ones included (the kernel's own process total).
+double processCpuSeconds(pid_t pid);
+
+// This process's web processes: the one the app's extension is loaded into
+// (it maps the extension's module), and the others.
+struct WebProcesses {
+    pid_t app = 0;
+    std::vector<pid_t> others;
+};
+WebProcesses webProcesses();
+// Resident memory of another process, and its peak since the last reset of
+// its own, in KiB (-1 when it is gone).
+long residentKiB(pid_t pid);
+long peakResidentKiB(pid_t pid);
+void resetPeakResident(pid_t pid);
+
+// Makes this process's main thread a slow consumer while it lives: a source
+// that sleeps `busyMs` of every `periodMs`, as if the app's main thread were
+// busy elsewhere, so that a page can post faster than the app reads.
+class SlowMainThread {
+public:
+    SlowMainThread(int busyMs, int periodMs);
+    ~SlowMainThread();
+    SlowMainThread(const SlowMainThread&) = delete;
+    SlowMainThread& operator=(const SlowMainThread&) = delete;
+
+private:
+    guint source_ = 0;
+};
 
 }  // namespace tavrine::bench

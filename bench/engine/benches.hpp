@@ -5,8 +5,10 @@
 
 namespace tavrine::bench {
 
-int runThroughput(int chunks, int rounds);
-int runMemory(int chunks);
+// `slowBusyMs` > 0 makes the app's main thread sleep that long of every 10 ms:
+// a consumer slower than the page that posts.
+int runThroughput(int chunks, int rounds, int slowBusyMs);
+int runMemory(int chunks, int slowBusyMs);
 int runBurst(int messages, int rounds);
 int runStartup(const std::string& self, int rounds);
 int runIdle(const std::string& self, int seconds);

@@ -1,6 +1,6 @@
 // The real-engine benchmarks (see BENCHMARKS.md). Run under a display, e.g.
-//   xvfb-run -a tavrine-engine-bench throughput [chunks=256] [rounds=5]
-//   xvfb-run -a tavrine-engine-bench memory [chunks=1366]
+//   xvfb-run -a tavrine-engine-bench throughput [chunks=256] [rounds=5] [slow ms=0]
+//   xvfb-run -a tavrine-engine-bench memory [chunks=1366] [slow ms=0]
 //   xvfb-run -a tavrine-engine-bench burst [messages=100000] [rounds=1]
 //   xvfb-run -a tavrine-engine-bench startup [rounds=10]
 //   xvfb-run -a tavrine-engine-bench idle [seconds=30]
@@ -24,7 +24,7 @@ int number(int argc, char** argv, int at, int fallback) {
 
 int usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s throughput [chunks] [rounds] | memory [chunks] | burst [messages] [rounds] | startup "
+                 "usage: %s throughput [chunks] [rounds] [slow ms] | memory [chunks] [slow ms] | burst [messages] [rounds] | startup "
                  "[rounds] | idle [seconds] | evening [rounds] [warm-up rounds] | tap [taps]\n",
                  self);
     return 2;
@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (what == "throughput")
-        return tavrine::bench::runThroughput(number(argc, argv, 2, 256), number(argc, argv, 3, 5));
-    if (what == "memory") return tavrine::bench::runMemory(number(argc, argv, 2, 1366));
+        return tavrine::bench::runThroughput(number(argc, argv, 2, 256), number(argc, argv, 3, 5),
+                                             number(argc, argv, 4, 0));
+    if (what == "memory") return tavrine::bench::runMemory(number(argc, argv, 2, 1366), number(argc, argv, 3, 0));
     if (what == "evening")
         return tavrine::bench::runEvening(number(argc, argv, 2, 2000), number(argc, argv, 3, 100));
     if (what == "burst") return tavrine::bench::runBurst(number(argc, argv, 2, 100000), number(argc, argv, 3, 1));
