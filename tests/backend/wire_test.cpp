@@ -6,7 +6,7 @@
 #include "platform/gtk/wire/capture_report.hpp"
 #include "platform/gtk/wire/extension_setup.hpp"
 #include "platform/gtk/wire/link_click.hpp"
-#include "platform/gtk/wire/page_message.hpp"
+#include "platform/gtk/wire/page_channel.hpp"
 
 namespace tavrine::gtk {
 namespace {
@@ -20,15 +20,10 @@ GVariant* throughBytes(const Message& message) {
 }
 
 TEST(Wire, EveryMessageArrivesAsItWasSent) {
-    const std::string json = R"({"t":"immersive","on":true,"s":"ё\u0000"})";
-    g_autoptr(GVariant) page =
-        throughBytes(wire::PageMessage{"anime", "https://app.tavrine.example/", true, json});
-    auto message = wire::read<wire::PageMessage>(wire::PageMessage::kName, page);
-    ASSERT_TRUE(message);
-    EXPECT_EQ(message->handlerName, "anime");
-    EXPECT_EQ(message->frameAddress, "https://app.tavrine.example/");
-    EXPECT_TRUE(message->mainFrame);
-    EXPECT_EQ(message->json, json);
+    g_autoptr(GVariant) page = throughBytes(wire::PageChannel{3});
+    auto channel = wire::read<wire::PageChannel>(wire::PageChannel::kName, page);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(channel->descriptor, 3);
 
     g_autoptr(GVariant) capture =
         throughBytes(wire::CaptureReport{(1ull << 52) + 3, "https://player.example/e", false, true});
@@ -50,8 +45,8 @@ TEST(Wire, EveryMessageArrivesAsItWasSent) {
 
 TEST(Wire, AMessageIsReadOnlyUnderItsOwnNameAndType) {
     g_autoptr(GVariant) link = throughBytes(wire::LinkClick{"https://t.me/x", "", true, true});
-    EXPECT_FALSE(wire::read<wire::PageMessage>(wire::LinkClick::kName, link)) << "another message's name";
-    EXPECT_FALSE(wire::read<wire::LinkClick>(wire::PageMessage::kName, link)) << "another message's type";
+    EXPECT_FALSE(wire::read<wire::PageChannel>(wire::LinkClick::kName, link)) << "another message's name";
+    EXPECT_FALSE(wire::read<wire::LinkClick>(wire::PageChannel::kName, link)) << "another message's type";
     g_autoptr(GVariant) older = g_variant_ref_sink(g_variant_new("(ssb)", "https://t.me/x", "", TRUE));
     EXPECT_FALSE(wire::read<wire::LinkClick>(wire::LinkClick::kName, older)) << "a click of another shape";
     EXPECT_FALSE(wire::read<wire::LinkClick>(wire::LinkClick::kName, nullptr));

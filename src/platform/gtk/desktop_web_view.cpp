@@ -1,5 +1,7 @@
 #include "platform/gtk/desktop_web_view.hpp"
 
+#include <gio/gunixfdlist.h>
+
 #include "platform/engine_address.hpp"
 #include "platform/gtk/engine_conversions.hpp"
 #include "platform/gtk/rules/page_json.hpp"
@@ -7,7 +9,7 @@
 #include "platform/gtk/web_view_settings.hpp"
 #include "platform/gtk/wire/capture_report.hpp"
 #include "platform/gtk/wire/link_click.hpp"
-#include "platform/gtk/wire/page_message.hpp"
+#include "platform/gtk/wire/page_channel.hpp"
 
 namespace tavrine::gtk {
 namespace {
@@ -68,6 +70,7 @@ DesktopWebView::DesktopWebView(WebKitWebContext* context, WebKitNetworkSession* 
 }
 
 DesktopWebView::~DesktopWebView() {
+    pageChannels_.clear();
     g_signal_handlers_disconnect_by_data(view_, this);
     commands_->stopTimer();
     g_object_unref(view_);
@@ -169,6 +172,7 @@ GtkWidget* DesktopWebView::onCreate(WebKitWebView*, WebKitNavigationAction* acti
 
 void DesktopWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<DesktopWebView*>(data);
+    self->drainPageChannels();
     switch (event) {
         case WEBKIT_LOAD_STARTED:
             self->decider_.loadStarted();
@@ -187,6 +191,7 @@ void DesktopWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
 gboolean DesktopWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, char* failingUri, GError* error,
                                       gpointer data) {
     auto* self = static_cast<DesktopWebView*>(data);
+    self->drainPageChannels();
     const bool provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
     self->decider_.loadFailed({failingUri ? failingUri : "", provisional, engineErrorOf(error)}, self->shown());
     // Nothing of WebKit's own error page: the app shows its own alert.
@@ -205,7 +210,10 @@ gboolean DesktopWebView::onTlsErrors(WebKitWebView*, char* failingUri, GTlsCerti
 
 void DesktopWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                             gpointer data) {
-    static_cast<DesktopWebView*>(data)->decider_.webProcessEnded(terminationOf(reason));
+    auto* self = static_cast<DesktopWebView*>(data);
+    // What the process sent before it died is handled before its death.
+    self->drainPageChannels();
+    self->decider_.webProcessEnded(terminationOf(reason));
 }
 
 // --- page dialogs and media
@@ -232,8 +240,10 @@ gboolean DesktopWebView::onUserMessage(WebKitWebView*, WebKitUserMessage* messag
     auto* self = static_cast<DesktopWebView*>(data);
     const char* name = webkit_user_message_get_name(message);
     GVariant* parameters = webkit_user_message_get_parameters(message);
-    if (auto page = wire::read<wire::PageMessage>(name, parameters)) {
-        self->deliver(*page);
+    if (auto channel = wire::read<wire::PageChannel>(name, parameters)) {
+        GUnixFDList* descriptors = webkit_user_message_get_fd_list(message);
+        const int descriptor = descriptors ? g_unix_fd_list_get(descriptors, channel->descriptor, nullptr) : -1;
+        if (descriptor >= 0) self->openPageChannel(descriptor);
     } else if (auto capture = wire::read<wire::CaptureReport>(name, parameters)) {
         if (capture->started)
             self->decider_.captureStarted(capture->token, {std::string(capture->frameAddress), capture->mainFrame});
@@ -248,18 +258,43 @@ gboolean DesktopWebView::onUserMessage(WebKitWebView*, WebKitUserMessage* messag
     return TRUE;
 }
 
-void DesktopWebView::deliver(const wire::PageMessage& message) {
-    for (const auto& [name, weakHandler] : handlers_) {
-        if (name != message.handlerName) continue;
-        auto handler = weakHandler.lock();
-        if (!handler) return;
-        auto frame = WebViewDecider::pageMessageFrame(message.frameAddress, message.mainFrame);
-        if (!frame) return;
-        auto body = parsePageJson(message.json);
-        if (!body) return;
-        handler->didReceiveScriptMessage(ScriptMessage{name, std::move(*body), std::move(*frame)});
-        return;
+// Each page of each web process the view has had sends on a channel of its
+// own; one whose process is gone is let go once it has been read to its end.
+void DesktopWebView::openPageChannel(int descriptor) {
+    std::erase_if(pageChannels_, [](const auto& channel) { return channel->ended(); });
+    pageChannels_.push_back(std::make_unique<PageChannelReader>(
+        descriptor,
+        [this](std::string_view handler, std::string_view frameAddress, bool mainFrame) {
+            return wantsPageMessage(handler, frameAddress, mainFrame);
+        },
+        [this](const PageRecord& record) { deliver(record); }));
+}
+
+void DesktopWebView::drainPageChannels() {
+    for (std::size_t i = 0; i < pageChannels_.size(); ++i) pageChannels_[i]->drain();
+}
+
+std::shared_ptr<ScriptMessageHandler> DesktopWebView::handlerNamed(std::string_view name) const {
+    for (const auto& [handlerName, handler] : handlers_) {
+        if (handlerName == name) return handler.lock();
     }
+    return nullptr;
+}
+
+// A message for no handler, or from a frame that is not the site's, is
+// dropped before a byte of it is read: a hostile frame's text costs nothing.
+bool DesktopWebView::wantsPageMessage(std::string_view handler, std::string_view frameAddress, bool mainFrame) {
+    pageMessageFrame_ = WebViewDecider::pageMessageFrame(frameAddress, mainFrame);
+    return pageMessageFrame_ && handlerNamed(handler);
+}
+
+void DesktopWebView::deliver(const PageRecord& record) {
+    auto handler = handlerNamed(record.handlerName);
+    auto frame = std::exchange(pageMessageFrame_, std::nullopt);
+    if (!handler || !frame) return;
+    auto body = parsePageJson(record.json);
+    if (!body) return;
+    handler->didReceiveScriptMessage(ScriptMessage{std::string(record.handlerName), std::move(*body), std::move(*frame)});
 }
 
 }  // namespace tavrine::gtk

@@ -9,19 +9,18 @@
 #include <vector>
 
 #include "platform/gtk/engine_commands.hpp"
+#include "platform/gtk/page_channel_reader.hpp"
 #include "platform/gtk/rules/web_view_decider.hpp"
 #include "platform/web_view.hpp"
-
-namespace tavrine::wire {
-struct PageMessage;
-}
 
 namespace tavrine::gtk {
 
 // The one web view, a WebKitWebView. It only carries WebKit's signals to the
 // decider (rules/web_view_decider.hpp), which decides every one of them, and
 // the decider's commands back to WebKit (EngineCommands). Page messages
-// arrive from the web-process extension as user messages.
+// arrive from the web-process extension on a channel of each page's own
+// (PageChannelReader), everything else the extension reports as user
+// messages.
 class DesktopWebView : public WebView {
 public:
     DesktopWebView(WebKitWebContext* context, WebKitNetworkSession* session, const WebViewConfiguration& configuration,
@@ -55,7 +54,13 @@ private:
 
     // The view's address now, as the engine wrote it; empty for none.
     std::string shown() const;
-    void deliver(const wire::PageMessage& message);
+    void openPageChannel(int descriptor);
+    // Page messages sent before the engine's next report are handled first,
+    // as they were sent first.
+    void drainPageChannels();
+    std::shared_ptr<ScriptMessageHandler> handlerNamed(std::string_view name) const;
+    bool wantsPageMessage(std::string_view handler, std::string_view frameAddress, bool mainFrame);
+    void deliver(const PageRecord& record);
 
     WebKitWebView* view_ = nullptr;
     std::weak_ptr<UIDelegate> ui_;
@@ -64,6 +69,8 @@ private:
     bool opaque_ = true;
     std::unique_ptr<EngineCommands> commands_;
     WebViewDecider decider_;
+    std::vector<std::unique_ptr<PageChannelReader>> pageChannels_;
+    std::optional<FrameInfo> pageMessageFrame_;  // of the record being read
 };
 
 }  // namespace tavrine::gtk

@@ -25,8 +25,29 @@ void WebProcessExtension::windowObjectCleared(WebKitScriptWorld* world, WebKitWe
     installLinkWatch(self, world, page, frame);
 }
 
-void WebProcessExtension::pageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
+void WebProcessExtension::pageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer data) {
+    auto& self = *static_cast<WebProcessExtension*>(data);
     guardMainFrame(page);
+    const guint64 id = webkit_web_page_get_id(page);
+    if (auto channel = PageChannel::open(page)) self.channels_[id] = std::move(channel);
+    self.pageIds_[G_OBJECT(page)] = id;
+    g_object_weak_ref(G_OBJECT(page), pageGone, &self);
+}
+
+// A page that goes closes its channel: the app then reads what is left and
+// lets its end go.
+void WebProcessExtension::pageGone(gpointer data, GObject* page) {
+    auto& self = *static_cast<WebProcessExtension*>(data);
+    auto id = self.pageIds_.find(page);
+    if (id == self.pageIds_.end()) return;
+    self.channels_.erase(id->second);
+    self.pageIds_.erase(id);
+}
+
+void WebProcessExtension::post(guint64 pageId, std::string_view handler, std::string_view frameAddress,
+                               bool mainFrame, std::span<const char> json) {
+    auto channel = channels_.find(pageId);
+    if (channel != channels_.end()) channel->second->send(handler, frameAddress, mainFrame, json);
 }
 
 }  // namespace tavrine::gtk

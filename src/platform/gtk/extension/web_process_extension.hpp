@@ -3,8 +3,14 @@
 #include <webkit/webkit-web-process-extension.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/gtk/extension/page_channel.hpp"
 
 namespace tavrine::gtk {
 
@@ -13,7 +19,8 @@ namespace tavrine::gtk {
 // It owns what the process knows of the app (the handler names, the capture
 // tokens) and is what every frame's scripts report through. Each new window
 // object gets, before any script of its page runs, the page-message handlers,
-// the capture watch and the link watch; each page gets the main-frame gate.
+// the capture watch and the link watch; each page gets the main-frame gate
+// and its channel for page messages.
 class WebProcessExtension {
 public:
     WebProcessExtension(WebKitWebProcessExtension* extension, std::vector<std::string> handlerNames);
@@ -31,6 +38,11 @@ public:
         return true;
     }
 
+    // Sends a page message on its page's channel: waits while the app has too
+    // much of that page's messages unread; nothing when the page is gone.
+    void post(guint64 pageId, std::string_view handler, std::string_view frameAddress, bool mainFrame,
+              std::span<const char> json);
+
     const std::vector<std::string>& handlerNames() const { return handlerNames_; }
     // A token that names a capture request across every web process of the app.
     std::uint64_t nextCaptureToken() { return ++captureTokens_; }
@@ -39,10 +51,13 @@ private:
     static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                                     gpointer self);
     static void pageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer self);
+    static void pageGone(gpointer self, GObject* page);
 
     WebKitWebProcessExtension* extension_;
     std::vector<std::string> handlerNames_;
     std::uint64_t captureTokens_;
+    std::map<guint64, std::unique_ptr<PageChannel>> channels_;  // by page id
+    std::map<GObject*, guint64> pageIds_;                      // of the pages alive
 };
 
 }  // namespace tavrine::gtk
