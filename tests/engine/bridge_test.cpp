@@ -5,6 +5,7 @@
 
 #include "bridge/bridge_script.hpp"
 #include "platform/gtk/desktop_web_view.hpp"
+#include "platform/gtk/rules/page_json.hpp"
 #include "support/app_launch.hpp"
 #include "support/pick_folder.hpp"
 
@@ -161,6 +162,26 @@ TEST_F(BridgeTest, ThousandsOfMessagesArriveInPostingOrder) {
     ASSERT_TRUE(waitFor([&] { return recorder->has("done", true); }));
     ASSERT_EQ(recorder->messages.size(), kCount + 1u);
     for (int i = 0; i < kCount; ++i) ASSERT_EQ(recorder->messages[i].body["n"], i) << "at " << i;
+}
+
+// What the app receives is what JSON.stringify makes of the posted value,
+// whichever way the web process writes it: plain records of ASCII text
+// straight into bytes, anything else (escapes, text beyond ASCII, unpaired
+// surrogates, nesting, toJSON, getters) as JSON.stringify writes it. A value
+// JSON cannot carry throws to the page, and nothing of it arrives.
+TEST_F(BridgeTest, EveryMessageArrivesAsJsonStringifyWritesIt) {
+    load("https://app.tavrine.example/values.html");
+    ASSERT_TRUE(waitFor([&] { return recorder->has("done", true); }));
+    const JsValue& done = recorder->messages.back().body;
+    EXPECT_EQ(done["threw"], true) << "the cyclic value threw to the page";
+    EXPECT_EQ(done["reads"], 1) << "a getter is read once, as JSON.stringify reads it";
+    const auto& texts = done["texts"];
+    ASSERT_EQ(recorder->messages.size(), texts.size() + 1) << "one message per value, none for the cyclic one";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        auto expected = gtk::parsePageJson(texts[i].get<std::string>());
+        ASSERT_TRUE(expected) << texts[i];
+        EXPECT_EQ(recorder->messages[i].body, *expected) << "value " << i << ": " << texts[i];
+    }
 }
 
 }  // namespace

@@ -67,19 +67,29 @@ void postMessage(JSCValue* bytes, double length, gpointer data) {
 // which is what the native side's missing-field rules expect, and it writes
 // an unpaired surrogate as an escape, so the text is exact in UTF-8. A value
 // JSON cannot carry (a cyclic object) throws to the page, as JSON.stringify
-// does. The text reaches the native side as bytes in a typed array it reads
-// in place, because every string the native side reads itself goes through a
+// does.
+//
+// The text reaches the native side as bytes in a typed array it reads in
+// place, because every string the native side reads itself goes through a
 // UTF-8 conversion that costs a millisecond per megabyte of the page's main
-// thread. Text that is all ASCII (a save's Base64 chunks) is copied into the
-// array by the JIT's own loop, four characters to a 32-bit store (on a
-// little-endian machine), several times faster than TextEncoder, which takes
-// the rest. What the loop reads (charCodeAt) the page could redefine,
-// but then only its own message would change, which it writes anyway; the
-// frame the message speaks for is the native binding's alone.
+// thread. The array is kept between messages. What the page posts most, and
+// largest (a save's chunk: a plain object of short ASCII fields and one long
+// Base64 string), is written straight into it exactly as JSON.stringify
+// would write it: each string copied once, by the JIT's own loop, four
+// characters to a 32-bit store on a little-endian machine, and no new text
+// left for the collector (a stringified megabyte per chunk grew the web
+// process by hundreds of MiB before the collector came round). Anything
+// else, or anything in it that needs an escape or is not ASCII, goes through
+// JSON.stringify and then the same loop, or TextEncoder where the text is not
+// ASCII. What the loop reads (charCodeAt) and what the plain path looks at
+// the page could redefine, but then only its own message would change, which
+// it writes anyway; the frame the message speaks for is the native binding's
+// alone, and the native side takes no more bytes than the array holds.
 constexpr const char* kInstaller = R"JS((function(names, posts){
   var own = document, frame = window, call = Reflect.apply;
   var windowOf = Object.getOwnPropertyDescriptor(Document.prototype, 'defaultView').get;
-  var json = JSON, stringify = JSON.stringify, Bytes = Uint8Array, Words = Uint32Array;
+  var json = JSON, stringify = JSON.stringify, keysOf = Object.keys, protoOf = Object.getPrototypeOf;
+  var plainProto = Object.prototype, Bytes = Uint8Array, Words = Uint32Array;
   var encoder = new TextEncoder(), encodeInto = TextEncoder.prototype.encodeInto;
   var shown = function(){
     try { return frame.document === own && call(windowOf, own, []) !== null; } catch (e) { return false; }
@@ -92,24 +102,72 @@ constexpr const char* kInstaller = R"JS((function(names, posts){
     return bytes;
   };
   var littleEndian = new Bytes(new Words([1]).buffer)[0] === 1;
-  var copy = function(text, bytes, n){
-    var words = new Words(bytes.buffer, 0, littleEndian ? n >> 2 : 0), high = 0, i = 0;
-    for (var k = 0; k < words.length; k++, i += 4) {
-      var a = text.charCodeAt(i), b = text.charCodeAt(i + 1), c = text.charCodeAt(i + 2), d = text.charCodeAt(i + 3);
-      high |= a | b | c | d;
-      words[k] = a | (b << 8) | (c << 16) | (d << 24);
+  // The ASCII characters that JSON writes escaped inside a string, and none.
+  var escaped = new Bytes(128), none = new Bytes(128);
+  for (var e = 0; e < 32; e++) escaped[e] = 1;
+  escaped[34] = escaped[92] = 1;
+  // Copies text into bytes from `at` on; the position after it, or -1 when
+  // one of its characters is not ASCII or is marked in `refused`.
+  var ascii = function(text, bytes, at, refused){
+    var n = text.length, i = 0, bad = 0, c;
+    for (; i < n && (at & 3) !== 0; i++, at++) { c = text.charCodeAt(i); bad |= c > 127 ? 1 : refused[c]; bytes[at] = c; }
+    var count = littleEndian && (at & 3) === 0 ? (n - i) >> 2 : 0;
+    var words = count ? new Words(bytes.buffer, at, count) : null;
+    for (var k = 0; k < count; k++, i += 4) {
+      var a = text.charCodeAt(i), b = text.charCodeAt(i + 1), d = text.charCodeAt(i + 2), f = text.charCodeAt(i + 3);
+      bad |= ((a | b | d | f) > 127 ? 1 : 0) | refused[a & 127] | refused[b & 127] | refused[d & 127] | refused[f & 127];
+      words[k] = a | (b << 8) | (d << 16) | (f << 24);
     }
-    for (; i < n; i++) { var e = text.charCodeAt(i); high |= e; bytes[i] = e; }
-    return high;
+    at += count << 2;
+    for (; i < n; i++, at++) { c = text.charCodeAt(i); bad |= c > 127 ? 1 : refused[c]; bytes[at] = c; }
+    return bad ? -1 : at;
   };
-  var bound = function(post){ return function(m){
-    if (!shown()) return;
-    var text = call(stringify, json, [m]);
-    if (text === undefined) text = 'null';
-    var n = text.length, bytes = room(n);
-    if (copy(text, bytes, n) > 0x7f) { bytes = room(n * 3); n = call(encodeInto, encoder, [text, bytes]).written; }
-    post(bytes, n);
-  }; };
+  // A plain object of strings, numbers, booleans and nulls, written as JSON;
+  // the length written, or -1 when the message is not one.
+  var plain = function(m, out){
+    if (m === null || typeof m !== 'object' || protoOf(m) !== plainProto || m.toJSON !== undefined) return -1;
+    var keys = keysOf(m), texts = [], quoted = [], count = 0, size = 2;
+    for (var i = 0; i < keys.length; i++) {
+      var v = m[keys[i]], t = typeof v;
+      if (t === 'undefined' || t === 'function' || t === 'symbol') continue;
+      if (t !== 'string' && t !== 'number' && t !== 'boolean' && v !== null) return -1;
+      texts[2 * count] = keys[i];
+      texts[2 * count + 1] = t === 'string' ? v : call(stringify, json, [v]);
+      quoted[count] = t === 'string';
+      size += keys[i].length + texts[2 * count + 1].length + 6;
+      count++;
+    }
+    var bytes = room(size), at = 0;
+    bytes[at++] = 123;
+    for (var p = 0; p < count && at >= 0; p++) {
+      if (p) bytes[at++] = 44;
+      bytes[at++] = 34;
+      at = ascii(texts[2 * p], bytes, at, escaped);
+      if (at < 0) break;
+      bytes[at++] = 34; bytes[at++] = 58;
+      if (quoted[p]) bytes[at++] = 34;
+      at = ascii(texts[2 * p + 1], bytes, at, escaped);
+      if (at >= 0 && quoted[p]) bytes[at++] = 34;
+    }
+    if (at < 0) return -1;
+    bytes[at++] = 125;
+    out.bytes = bytes;
+    return at;
+  };
+  var bound = function(post){
+    var out = {bytes: null};
+    return function(m){
+      if (!shown()) return;
+      var n = plain(m, out);
+      if (n >= 0) { post(out.bytes, n); return; }
+      var text = call(stringify, json, [m]);
+      if (text === undefined) text = 'null';
+      var bytes = room(text.length);
+      n = ascii(text, bytes, 0, none);
+      if (n < 0) { bytes = room(text.length * 3); n = call(encodeInto, encoder, [text, bytes]).written; }
+      post(bytes, n);
+    };
+  };
   var pin = function(o, k, v){ Object.defineProperty(o, k, {value: v, writable: false, configurable: false, enumerable: true}); };
   var handlers = {};
   for (var i = 0; i < names.length; i++) pin(handlers, names[i], Object.freeze({postMessage: bound(posts[i])}));
