@@ -13,6 +13,7 @@
 #include "platform/services.hpp"
 #include "platform/url.hpp"
 #include "platform/web_view.hpp"
+#include "saving/chunk_buffer.hpp"
 
 namespace tavrine {
 
@@ -120,6 +121,7 @@ private:
 
     Services services_;
     bool viewLoaded_ = false;
+    ChunkBuffer chunkBuffer_;
 };
 
 }  // namespace tavrine

@@ -1,7 +1,5 @@
 // The chunk step: one "chunk" message's Base64 text, decoded and appended to
 // its open save.
-#include <memory>
-
 #include "app/web_view_controller.hpp"
 #include "saving/base64.hpp"
 
@@ -15,15 +13,14 @@ void WebViewController::saveChunk(const std::string& id, const std::string& data
     // thrown away, so it is not decoded or written at all.
     if (save.damaged) return;
 
-    // Held only for this chunk: a save never keeps more than one in memory.
-    const std::size_t capacity = base64DecodedCapacity(data.size());
-    auto buffer = std::make_unique_for_overwrite<std::byte[]>(capacity);
-    auto decoded = decodeBase64(data, {buffer.get(), capacity});
-    if (!decoded) {
+    // One buffer for every save's chunks: never more than one chunk in memory.
+    auto buffer = chunkBuffer_.room(base64DecodedCapacity(data.size()));
+    auto decoded = decodeBase64(data, buffer);
+    if (!decoded)
         save.damaged = true;
-        return;
-    }
-    if (*decoded > 0 && !save.handle->write({buffer.get(), *decoded})) save.damaged = true;
+    else if (*decoded > 0 && !save.handle->write(buffer.first(*decoded)))
+        save.damaged = true;
+    chunkBuffer_.trim();
 }
 
 }  // namespace tavrine
