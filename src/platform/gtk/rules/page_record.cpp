@@ -108,7 +108,7 @@ void PageRecordReader::namesDone() {
 // the body is then read past like one that is not wanted.
 bool PageRecordReader::bodyBufferFor(std::uint64_t length) {
     if (length <= bodyCapacity_) return true;
-    if (length > std::numeric_limits<std::size_t>::max() / 2) return false;
+    if (length > kMaxPageRecordBody || length > std::numeric_limits<std::size_t>::max() / 2) return false;
     body_.reset();
     bodyCapacity_ = 0;
     // Not value-initialised: every byte is written before it is read.

@@ -31,6 +31,10 @@ inline constexpr std::size_t kPageRecordHeaderSize = 24;
 // which browsers cap at 2 MiB.
 inline constexpr std::size_t kMaxPageRecordHandler = 4096;
 inline constexpr std::size_t kMaxPageRecordAddress = 2 * 1024 * 1024;
+// Above the longest text a page can post (JavaScript strings stop short of
+// 2^31 UTF-16 units, three bytes each at most in UTF-8): a longer body is
+// read past, never allocated.
+inline constexpr std::uint64_t kMaxPageRecordBody = std::uint64_t{8} << 30;
 
 // The header of a record with these parts.
 std::array<char, kPageRecordHeaderSize> pageRecordHeader(std::size_t handlerLength, std::size_t addressLength,
