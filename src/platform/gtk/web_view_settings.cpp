@@ -1,5 +1,7 @@
 #include "platform/gtk/web_view_settings.hpp"
 
+#include "platform/gtk/rules/graphics_stack.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,13 @@ void disableFeature(WebKitSettings* settings, std::string_view identifier) {
     webkit_feature_list_unref(features);
 }
 
+GraphicsStack graphicsStack() {
+    GdkDisplay* display = gdk_display_get_default();
+    return {engineSwitchOn(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER")),
+            engineSwitchOn(g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE")),
+            display && gdk_display_prepare_gl(display, nullptr)};
+}
+
 }  // namespace
 
 WebKitSettings* settingsFor(const WebViewConfiguration& configuration) {
@@ -47,6 +56,10 @@ WebKitSettings* settingsFor(const WebViewConfiguration& configuration) {
     // whether the link may be followed at all, so a refused foreign host
     // would still learn of every click on it.
     disableFeature(settings, "LinkPreconnect");
+    if (!viewTransitionsDraw(graphicsStack())) {
+        disableFeature(settings, "ViewTransitions");
+        disableFeature(settings, "CrossDocumentViewTransitions");
+    }
     return settings;
 }
 

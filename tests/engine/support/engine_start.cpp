@@ -16,7 +16,15 @@ namespace {
 
 std::atomic<bool> complainedOutsideTests = false;
 
+// A run may expect one complaint that is the machine's, not the app's: a
+// graphics stack without GL makes WebKit say that it draws without the GPU.
+bool expected(const std::string& complaint) {
+    const char* expectation = std::getenv("TAVRINE_TEST_EXPECTED_COMPLAINT");
+    return expectation && *expectation && complaint.find(expectation) != std::string::npos;
+}
+
 void complained(const std::string& complaint) {
+    if (expected(complaint)) return;
     if (::testing::UnitTest::GetInstance()->current_test_info()) {
         ADD_FAILURE() << "GTK complained: " << complaint;
         return;
