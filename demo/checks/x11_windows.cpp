@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -43,28 +43,44 @@ void ownWindows(Display* x, Window window, std::vector<Window>& found) {
     if (children) XFree(children);
 }
 
+// A window's title as GTK writes it (_NET_WM_NAME, in UTF-8), or none.
+std::optional<std::string> windowTitle(Display* x, Window window) {
+    Atom name = XInternAtom(x, "_NET_WM_NAME", False), utf8 = XInternAtom(x, "UTF8_STRING", False);
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> title;
+    if (XGetWindowProperty(x, window, name, 0, 1024, False, utf8, &actual, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 8)
+        title = std::string(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return title;
+}
+
 // GTK no longer names a surface's X window: it is the window of this process
-// with the surface's size in the screen's pixels, and, where two have that
-// size, the toolkit window's title.
+// with the surface's size in the screen's pixels (X sizes a window by its
+// whole surface, shadow and all) and, where that leaves more than one, the
+// toolkit window's title. The size is the surface's as X last confirmed it,
+// so a window in the middle of a resize may not be found until it is done.
 Window lookUpWindow(Display* x, GdkSurface* surface) {
     const int scale = gdk_surface_get_scale_factor(surface);
     const int width = gdk_surface_get_width(surface) * scale, height = gdk_surface_get_height(surface) * scale;
-    std::vector<Window> own, sized;
+    GtkNative* native = gtk_native_get_for_surface(surface);
+    const char* title = native && GTK_IS_WINDOW(native) ? gtk_window_get_title(GTK_WINDOW(native)) : nullptr;
+    std::vector<Window> own, sized, titled;
     ownWindows(x, DefaultRootWindow(x), own);
     for (Window window : own) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(x, window, &attributes) && attributes.width == width && attributes.height == height)
             sized.push_back(window);
+        if (title && windowTitle(x, window) == std::string(title)) titled.push_back(window);
     }
-    if (sized.size() <= 1) return sized.empty() ? 0 : sized.front();
-    GtkWidget* widget = gtk_native_get_for_surface(surface) ? GTK_WIDGET(gtk_native_get_for_surface(surface)) : nullptr;
-    const char* title = widget && GTK_IS_WINDOW(widget) ? gtk_window_get_title(GTK_WINDOW(widget)) : nullptr;
-    for (Window window : sized) {
-        char* name = nullptr;
-        bool same = title && XFetchName(x, window, &name) && name && std::strcmp(name, title) == 0;
-        if (name) XFree(name);
-        if (same) return window;
-    }
+    if (sized.size() == 1) return sized.front();
+    if (titled.size() == 1) return titled.front();
+    for (Window window : sized)
+        if (std::find(titled.begin(), titled.end(), window) != titled.end()) return window;
     return 0;
 }
 #endif

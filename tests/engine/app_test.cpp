@@ -170,7 +170,7 @@ TEST_F(LookTest, AlertsAreTheDesktopsMessageDialogsModalToTheWindowWithTheirButt
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(demo::alertProblem(*picture, shown, buttons), std::nullopt);
     {
-        BrokenStyle lost(shown, "button { color: #2e3436; }");
+        BrokenStyle lost(shown, "button { color: #2e3436; background: #e8e8e7; }");
         picture = screen("alert-lost-style.png");
         ASSERT_TRUE(picture.has_value());
         EXPECT_NE(demo::alertProblem(*picture, shown, buttons), std::nullopt) << "the accent colour was lost";

@@ -98,6 +98,37 @@ void nameByTitleOnce(GtkWidget* button) {
 
 #if ADW_CHECK_VERSION(1, 5, 0)
 
+// libadwaita 1.6 and later lay the heading out twice, large and small (for
+// short windows), and at each layout show the one that fits. The large one,
+// the first of the two, or none when the alert has no title.
+GtkWidget* largeHeading(GtkWidget* dialog) {
+    GtkWidget* found = nullptr;
+    eachWidget(dialog, [&found](GtkWidget* widget) {
+        GtkWidget* next = gtk_widget_get_next_sibling(widget);
+        if (found || !GTK_IS_LABEL(widget) || !next || !GTK_IS_LABEL(next)) return;
+        if (std::string_view(gtk_label_get_text(GTK_LABEL(widget))) == gtk_label_get_text(GTK_LABEL(next)))
+            found = widget;
+    });
+    return found;
+}
+
+// Before the first layout both headings count as shown, and a look at the
+// alert then would read its title twice: the small one starts out of the
+// way. And libadwaita sizes an alert's own window for its minimum width
+// (300 pixels), in which a heading a few pixels wider than the room left
+// beside the message area's padding (24 pixels a side) is measured too
+// narrow (GTK warns) and the layout flips between the two headings: the
+// dialog is made as wide as its large heading asks.
+void fitHeading(AdwDialog* dialog) {
+    constexpr int kMinimumWidth = 300, kPadding = 2 * 24;
+    GtkWidget* large = largeHeading(GTK_WIDGET(dialog));
+    if (!large) return;
+    if (GtkWidget* small = gtk_widget_get_next_sibling(large)) gtk_widget_set_child_visible(small, FALSE);
+    int natural = 0;
+    gtk_widget_measure(large, GTK_ORIENTATION_HORIZONTAL, -1, nullptr, &natural, nullptr, nullptr);
+    if (natural + kPadding > kMinimumWidth) gtk_widget_set_size_request(GTK_WIDGET(dialog), natural + kPadding, -1);
+}
+
 AdwAlertDialog* alertDialogOf(GtkWidget* window) {
     GtkWidget* child = window && GTK_IS_WINDOW(window) ? gtk_window_get_child(GTK_WINDOW(window)) : nullptr;
     return child && ADW_IS_ALERT_DIALOG(child) ? ADW_ALERT_DIALOG(child) : nullptr;
@@ -145,11 +176,14 @@ GtkWidget* showMessageDialog(GtkWindow* parent, const Alert& alert, std::functio
     // the alert's own style applies, and falls short of its message by a few
     // pixels (GTK then warns that a label was measured too narrow).
     adw_dialog_set_follows_content_size(widget, TRUE);
-    // Each response is one button, laid out once, in a row or stacked.
+    adw_dialog_present(widget, parent ? GTK_WIDGET(parent) : nullptr);
+    // Measured once the alert's style applies, which is once it is shown.
+    fitHeading(widget);
+    // Each response is one button, laid out once, in a row or stacked; named
+    // once the dialog is shown, which sets the buttons' labels up anew.
     eachWidget(GTK_WIDGET(widget), [](GtkWidget* child) {
         if (GTK_IS_BUTTON(child)) nameByTitleOnce(child);
     });
-    adw_dialog_present(widget, parent ? GTK_WIDGET(parent) : nullptr);
     GtkWidget* window = GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(widget)));
     // The alert goes with the app's window, as a message dialog did.
     gtk_window_set_destroy_with_parent(GTK_WINDOW(window), TRUE);
