@@ -84,6 +84,10 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 inside() {
   local root=$1 tree=$2
   shift 2
+  # The root a mount of its own: WebKit's sandbox (bubblewrap) moves its
+  # processes into a new root with pivot_root, which refuses a root that is
+  # not a mount point, as a plain folder chrooted into is not.
+  mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
   mount --rbind /sys "$root/sys"
   mount --rbind /dev "$root/dev"
