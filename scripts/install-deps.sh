@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are not yet
+# Installs the Debian packages listed in scripts/packages.txt for this
+# machine's release (VERSION_ID in /etc/os-release) that are not yet
 # installed, and generates the ru_RU.UTF-8 locale the app's users run (the
 # tests run in it) when the system lacks it. Needs root (or sudo) only when
 # something is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$here/packages.txt")
+release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+# Each line: a name, then the releases it is for when it is not for all.
+lists=$(grep -vE '^\s*(#|$)' "$here/packages.txt")
+if ! awk -v release="$release" 'NF > 1 { for (i = 2; i <= NF; i++) if ($i == release) found = 1 } END { exit !found }' <<<"$lists"; then
+  echo "$0: scripts/packages.txt names no packages for Debian ${release:-of unknown release}; it knows $(awk 'NF > 1 { for (i = 2; i <= NF; i++) print $i }' <<<"$lists" | sort -un | tr '\n' ' ')" >&2
+  exit 1
+fi
+mapfile -t wanted < <(awk -v release="$release" 'NF == 1 { print $1; next } { for (i = 2; i <= NF; i++) if ($i == release) print $1 }' <<<"$lists")
 
 sudo=()
 ((EUID == 0)) || sudo=(sudo)

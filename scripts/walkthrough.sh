@@ -39,18 +39,21 @@ case $display in
   x11)
     export GDK_BACKEND=x11 GDK_SCALE=$scale
     screen=(xvfb-run -a -s "-screen 0 $((width * scale))x$((height * scale))x24"
-            sh -c 'matchbox-window-manager -use_titlebar yes & exec "$0" --walkthrough "$1" >&3')
+            sh -c 'matchbox-window-manager -use_titlebar yes & exec "$0" --walkthrough "$1" >&9')
     ;;
   wayland)
     screen=(bash "$here/wayland-display.sh" --size "${width}x$height" --scale "$scale"
-            sh -c 'exec "$0" --walkthrough "$1" >&3')
+            sh -c 'exec "$0" --walkthrough "$1" >&9')
     ;;
   *) echo "$0: --display takes x11 or wayland, not $display" >&2; exit 2 ;;
 esac
 
 status=0
 : >"$log"
-timeout 600 bash "$here/desktop-session.sh" "${screen[@]}" "$program" "$folder" 3>&1 >>"$log" 2>&1 || status=$?
+# The walkthrough's report reaches the terminal through descriptor 9, past
+# the log; xvfb-run keeps descriptor 3 for itself (Debian 13's closes it for
+# the command it runs).
+timeout 600 bash "$here/desktop-session.sh" "${screen[@]}" "$program" "$folder" 9>&1 >>"$log" 2>&1 || status=$?
 if ((status != 0)); then
   echo "The walkthrough failed (exit $status); see $log and $folder/failed.png" >&2
 fi

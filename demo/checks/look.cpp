@@ -38,8 +38,10 @@ Rgba mean(const std::vector<Rgba>& colours) {
 // A label's text as the screen shows it.
 struct ShownText {
     LookProblem problem;
-    // The colour of the glyphs' cores on the screen.
+    // The colour of the glyphs' cores on the screen, and of what lies
+    // between them.
     Rgba ink;
+    Rgba face;
 };
 
 // The label's glyphs (where it draws alone) must stand out from what
@@ -68,6 +70,7 @@ ShownText shownText(const Picture& shown, GtkWidget* label) {
         return out;
     }
     Rgba face = median(clear);
+    out.face = face;
     auto apart = [&](const std::vector<Rgba>& colours) {
         return std::count_if(colours.begin(), colours.end(),
                              [&](const Rgba& c) { return distance(c, face) >= kApart; });
@@ -199,7 +202,10 @@ LookProblem alertProblem(const Picture& shown, GtkWidget* alert, const std::vect
         if (!label || !GTK_IS_LABEL(label)) return "the button " + quoted(button.title) + " shows no text";
         ShownText text = shownText(shown, label);
         if (text.problem) return text.problem;
-        if (accent(text.ink) != button.suggested)
+        // In the accent colour: its text (libadwaita 1.2's flat buttons), or
+        // the button itself behind light text (the filled buttons of later
+        // versions).
+        if ((accent(text.ink) || accent(text.face)) != button.suggested)
             return "the button " + quoted(button.title) +
                    (button.suggested ? " is not in the accent colour" : " is in the accent colour");
     }

@@ -3,12 +3,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gdk/wayland/gdkwayland.h>
-#include <gdk/x11/gdkx.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "demo/checks/compositor_windows.hpp"
+#include "demo/checks/x11_windows.hpp"
 #include "platform/gtk/main_loop_wait.hpp"
 
 namespace tavrine::demo {
@@ -24,9 +24,7 @@ int channel(unsigned long pixel, unsigned long mask) {
 }
 
 Display* xDisplay() {
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
-    return gdk_x11_display_get_xdisplay(display);
+    return x11Display();
 }
 
 bool onWayland() {
@@ -83,11 +81,11 @@ bool oneColour(const Picture& picture) {
 std::optional<std::pair<int, int>> nativeOrigin(GtkNative* native, int scale) {
     GdkSurface* surface = gtk_native_get_surface(native);
     if (!surface) return std::nullopt;
-    if (Display* x = xDisplay(); x && GDK_IS_X11_SURFACE(surface)) {
+    if (Display* x = xDisplay()) {
+        Window window = x11Window(surface);
         int left = 0, top = 0;
         Window child;
-        if (!XTranslateCoordinates(x, gdk_x11_surface_get_xid(surface), DefaultRootWindow(x), 0, 0, &left, &top,
-                                   &child))
+        if (!window || !XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child))
             return std::nullopt;
         // The native widget sits inside its surface after the client-side shadow.
         double shadowX = 0, shadowY = 0;
@@ -150,9 +148,10 @@ bool waitUntilOnScreen(GtkWidget* widget, double seconds) {
         if (!gtk_widget_get_mapped(widget) || !screenBox(widget)) return false;
         GdkSurface* surface = gtk_native_get_surface(gtk_widget_get_native(widget));
         Display* x = xDisplay();
-        if (!x || !GDK_IS_X11_SURFACE(surface)) return true;
+        if (!x) return true;
+        Window window = x11Window(surface);
         XWindowAttributes attributes;
-        return XGetWindowAttributes(x, gdk_x11_surface_get_xid(surface), &attributes) &&
+        return window && XGetWindowAttributes(x, window, &attributes) &&
                attributes.map_state == IsViewable;
     };
     return gtk::runUntil(shown, seconds);

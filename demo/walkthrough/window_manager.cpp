@@ -3,9 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/wayland/gdkwayland.h>
-#include <gdk/x11/gdkx.h>
 
 #include "demo/checks/compositor_windows.hpp"
+#include "demo/checks/x11_windows.hpp"
 #include "platform/gtk/main_loop_wait.hpp"
 
 namespace tavrine::demo {
@@ -38,8 +38,7 @@ bool fullScreenSupported(Display* x) {
 
 std::optional<std::string> waitForWindowManager(double seconds) {
     GdkDisplay* display = gdk_display_get_default();
-    if (display && GDK_IS_X11_DISPLAY(display)) {
-        Display* x = gdk_x11_display_get_xdisplay(display);
+    if (Display* x = x11Display()) {
         if (gtk::runUntil([x] { return fullScreenSupported(x); }, seconds)) return std::nullopt;
         return "an X display with a window manager that makes windows full screen";
     }

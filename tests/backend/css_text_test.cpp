@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/gtk/style_sheet.hpp"
+
 namespace tavrine::gtk {
 namespace {
 
@@ -34,7 +36,7 @@ protected:
                              *static_cast<std::string*>(out) += error->message;
                          }),
                          &errors);
-        gtk_css_provider_load_from_data(provider, css.c_str(), -1);
+        loadStyleSheet(provider, css);
         return errors;
     }
 

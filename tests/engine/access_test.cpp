@@ -1,9 +1,11 @@
-// The app for people who use a screen reader or only a keyboard: the toast
-// and the alerts as the accessibility bus tells a screen reader of them, and
-// every alert answered with real key presses, after which the page has the
-// keyboard again.
+// The app for people who use a screen reader or only a keyboard: the page,
+// the toast and the alerts as the accessibility bus tells a screen reader of
+// them, and every alert answered with real key presses, after which the page
+// has the keyboard again.
 #include <adwaita.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "demo/checks/alert_window.hpp"
@@ -36,15 +38,25 @@ protected:
         ASSERT_TRUE(waitFor([&] { return gtk_window_is_active(window()); }, 10)) << "the window never got the keyboard";
     }
     // What an alert shows a screen reader: what is under the dialog, in tree
-    // order, but the boxes that only lay it out (which are not read).
+    // order, but the boxes that only lay it out (which are not read). The
+    // dialog is the alert's window (a message dialog), or the alert dialog
+    // inside it: an alert with contents, unlike the toast.
     std::optional<Contents> alertContents() {
         auto tree = readAccessibleTree();
         if (!tree) return std::nullopt;
-        auto contents = accessibleContentsOf(*tree, "dialog");
+        std::optional<Contents> contents = accessibleContentsOf(*tree, dialogRole());
+        for (std::size_t i = 0; !contents && i + 1 < tree->size(); ++i)
+            if ((*tree)[i].role == alertRole() && (*tree)[i + 1].depth > (*tree)[i].depth) {
+                Contents under;
+                for (std::size_t j = i + 1; j < tree->size() && (*tree)[j].depth > (*tree)[i].depth; ++j)
+                    under.emplace_back((*tree)[j].role, (*tree)[j].name);
+                contents = std::move(under);
+            }
         if (!contents) return std::nullopt;
         Contents named;
         for (auto& [role, name] : *contents)
-            if (role != "filler" && role != "panel" && role != "separator") named.emplace_back(role, name);
+            if (role != "filler" && role != "panel" && role != "separator" && role != "scroll pane")
+                named.emplace_back(role, name);
         return named;
     }
     // Types a key once the window that should take it has the keyboard.
@@ -102,7 +114,7 @@ Alert alertOf(std::optional<std::string> title, std::optional<std::string> messa
 // and a page's alert and confirm.
 std::vector<AlertCase> alertCases() {
     using enum AlertActionStyle;
-    const std::string button = "push button";
+    const std::string button = pushButtonRole();
     return {
         {"update offer",
          alertOf("Доступно обновление", "Версия 1.1.0. Скачать файл?", {{"Скачать", defaultStyle}, {"Позже", cancel}}),
@@ -216,6 +228,58 @@ TEST_F(AlertAccessTest, TheAppQuitsWithAnAlertOnScreen) {
     ASSERT_NE(present(alertCases().front().alert), nullptr);
     quit();  // a GTK warning or critical on the way fails the test
     EXPECT_EQ(g_list_model_get_n_items(gtk_window_get_toplevels()), 0u) << "a window outlived the app";
+}
+
+// The demo site's page as a screen reader reads it: its heading, a link and a
+// button, each by role and name, inside the app's window. The page's tree
+// lives in the web process; GTK 4.14 brought the socket (GtkAtSpiSocket)
+// through which WebKit hangs it under the web view.
+TEST_F(AccessTest, TheDemoPageIsReadUnderTheAppsWindow) {
+#if !GTK_CHECK_VERSION(4, 14, 0)
+    GTEST_SKIP() << "GTK " << GTK_MAJOR_VERSION << "." << GTK_MINOR_VERSION
+                 << " has no accessible socket for the web process: the page is not in the tree (README, Limits)";
+#endif
+    const std::filesystem::path app = std::filesystem::path(TAVRINE_TEST_DEMO_SITE_DIR) / "app" / "app";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(app))
+        if (entry.is_regular_file())
+            servePage(kSiteHost, "/app/" + entry.path().lexically_relative(app).string(), readFile(entry.path()));
+    launch();
+    ASSERT_TRUE(pageLoaded("document.querySelector('h1') !== null && document.readyState === 'complete'"));
+
+    const AccessibleNode heading{0, "heading", "Каталог"}, link{0, "link", "t.me/tavrine_news"},
+        button{0, pushButtonRole(), "Сохранить заметку (.txt)"};
+    // Where a node is: its index in the tree, or none.
+    auto find = [](const std::vector<AccessibleNode>& tree, const AccessibleNode& wanted) -> std::optional<std::size_t> {
+        auto at = std::find_if(tree.begin(), tree.end(), [&](const AccessibleNode& node) {
+            return node.role == wanted.role && node.name == wanted.name;
+        });
+        if (at == tree.end()) return std::nullopt;
+        return std::size_t(at - tree.begin());
+    };
+    // The web process fills its tree in after the page has loaded.
+    std::optional<std::vector<AccessibleNode>> tree;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            tree = readAccessibleTree();
+            return tree && find(*tree, heading) && find(*tree, link) && find(*tree, button);
+        },
+        60))
+        << "the page is not in the accessible tree";
+
+    // The app's window: the first object under the application, named by the
+    // window's title, with the page's objects inside it.
+    auto window = std::find_if(tree->begin(), tree->end(), [](const AccessibleNode& node) { return node.depth == 1; });
+    ASSERT_NE(window, tree->end());
+    const std::size_t windowAt = std::size_t(window - tree->begin());
+    std::size_t windowEnd = windowAt + 1;
+    while (windowEnd < tree->size() && (*tree)[windowEnd].depth > window->depth) ++windowEnd;
+    for (const AccessibleNode& wanted : {heading, link, button}) {
+        SCOPED_TRACE(wanted.role + " " + wanted.name);
+        auto at = find(*tree, wanted);
+        ASSERT_TRUE(at.has_value());
+        EXPECT_GT(*at, windowAt);
+        EXPECT_LT(*at, windowEnd) << "outside the app's window";
+    }
 }
 
 // A page's own dialogs, from the page: the keys answer the page.

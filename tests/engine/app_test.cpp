@@ -5,6 +5,8 @@
 
 #include "demo/checks/look.hpp"
 #include "demo/checks/screen_capture.hpp"
+#include "platform/gtk/message_dialog.hpp"
+#include "platform/gtk/style_sheet.hpp"
 #include "platform/gtk/wire/extension_setup.hpp"
 #include "support/app_launch.hpp"
 #include "support/seat_pointer.hpp"
@@ -20,7 +22,7 @@ public:
     BrokenStyle(GtkWidget* widget, const char* css) : display_(gtk_widget_get_display(widget)) {
         if (!css) return;
         provider_ = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(provider_, css, -1);
+        gtk::loadStyleSheet(provider_, css);
         gtk_style_context_add_provider_for_display(display_, GTK_STYLE_PROVIDER(provider_),
                                                    GTK_STYLE_PROVIDER_PRIORITY_USER);
     }
@@ -150,15 +152,15 @@ TEST_F(LookTest, AlertsAreTheDesktopsMessageDialogsModalToTheWindowWithTheirButt
     offer.addAction({"Позже", AlertActionStyle::cancel, record("Позже")});
     device->services().presenter->presentAlert(offer, true);
     GtkWidget* shown = alert();
-    ASSERT_TRUE(shown && ADW_IS_MESSAGE_DIALOG(shown));
+    auto responses = gtk::messageDialogResponses(shown);
+    ASSERT_TRUE(responses.has_value()) << "not the desktop's message dialog";
     device->services().presenter->presentAlert(offer, true);
     EXPECT_EQ(alert(), shown) << "one alert at a time";
     EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(shown)));
     EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(shown)), device->window()->widget());
-    auto* dialog = ADW_MESSAGE_DIALOG(shown);
-    EXPECT_STREQ(adw_message_dialog_get_default_response(dialog), "0") << "the default style is what Enter picks";
-    EXPECT_EQ(adw_message_dialog_get_response_appearance(dialog, "0"), ADW_RESPONSE_SUGGESTED);
-    EXPECT_STREQ(adw_message_dialog_get_close_response(dialog), "1") << "the cancel style is what Escape picks";
+    EXPECT_EQ(responses->enter, "0") << "the default style is what Enter picks";
+    EXPECT_EQ(responses->suggested, std::vector<std::string>{"0"});
+    EXPECT_EQ(responses->escape, "1") << "the cancel style is what Escape picks";
     EXPECT_EQ(labelTexts(shown), (std::vector<std::string>{"Доступно обновление", "Версия 1.1.0. Скачать файл?"}));
     EXPECT_EQ(buttonTitles(shown), (std::vector<std::string>{"Скачать", "Позже"}));
 
@@ -168,7 +170,7 @@ TEST_F(LookTest, AlertsAreTheDesktopsMessageDialogsModalToTheWindowWithTheirButt
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(demo::alertProblem(*picture, shown, buttons), std::nullopt);
     {
-        BrokenStyle lost(shown, "button { color: #2e3436; }");
+        BrokenStyle lost(shown, "button { color: #2e3436; background: #e8e8e7; }");
         picture = screen("alert-lost-style.png");
         ASSERT_TRUE(picture.has_value());
         EXPECT_NE(demo::alertProblem(*picture, shown, buttons), std::nullopt) << "the accent colour was lost";

@@ -106,7 +106,7 @@ TEST_F(SavingTest, AnUnpairedSurrogateInASaveNameOrIdGoesThroughTheWholeApp) {
     evaluate("save('clip\\ud83d.bin', 48 * 1024, 16 * 1024); true");
     ASSERT_TRUE(toastShows("Файл сохранён: clip\uFFFD.bin"));
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"clip\uFFFD.bin"});
-    EXPECT_EQ(sha256Of(folder / "clip\uFFFD.bin"), evaluate("window.saveDigest"));
+    EXPECT_EQ(evaluate("window.saveDigest"), JsValue(sha256Of(folder / "clip\uFFFD.bin")));
 
     // A name longer than a file name may be: the save cannot open.
     evaluate(
@@ -175,7 +175,7 @@ TEST_F(SavingTest, AFileFinishedWhileAnAlertShowsWaitsForItToClose) {
     g_signal_emit_by_name(buttonTitled(alert(), "Позже"), "clicked");
     ASSERT_TRUE(toastShows("Файл сохранён: waited.bin"));
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"waited.bin"});
-    EXPECT_EQ(sha256Of(folder / "waited.bin"), evaluate("window.saveDigest"));
+    EXPECT_EQ(evaluate("window.saveDigest"), JsValue(sha256Of(folder / "waited.bin")));
     EXPECT_EQ(namesIn(saveFolder()), atRest);
 }
 

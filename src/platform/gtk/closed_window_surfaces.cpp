@@ -1,5 +1,21 @@
 #include "platform/gtk/closed_window_surfaces.hpp"
 
+#include <gtk/gtk.h>
+
+// GTK's NEWS records the fix in 4.15.5 ("Fix a leak of EGLSurfaces"): from
+// there gdk_surface_set_egl_native_window() hands eglDestroySurface() the
+// display's EGL display. The first stable GTK with it is 4.16; Debian 13 has
+// 4.18. Before it, the workaround below; from it, nothing to do.
+#if GTK_CHECK_VERSION(4, 16, 0)
+
+namespace tavrine::gtk {
+
+void releaseClosedWindowSurfaces() {}
+
+}  // namespace tavrine::gtk
+
+#else
+
 #include <dlfcn.h>
 #include <epoxy/egl.h>
 #include <gdk/wayland/gdkwayland.h>
@@ -55,3 +71,5 @@ void releaseClosedWindowSurfaces() {
 }
 
 }  // namespace tavrine::gtk
+
+#endif

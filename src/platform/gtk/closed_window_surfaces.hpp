@@ -9,7 +9,7 @@ namespace tavrine::gtk {
 // same address, EGL refuses it a surface: that window is never drawn, and an
 // alert that is never drawn leaves the app blocked behind it. This puts the
 // right EGL display into such calls, so closed windows release their
-// surfaces. Later GTK versions pass the right display, and then this changes
+// surfaces. GTK 4.16 and later pass the right display, and there this does
 // nothing. Safe to call more than once; call it before the first window.
 void releaseClosedWindowSurfaces();
 

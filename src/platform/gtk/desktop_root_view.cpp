@@ -6,6 +6,7 @@
 #include "platform/gtk/rules/css_text.hpp"
 #include "platform/gtk/desktop_animator.hpp"
 #include "platform/gtk/desktop_web_view.hpp"
+#include "platform/gtk/style_sheet.hpp"
 
 // A small GtkWidget subclass: GTK lays out its children through the C++ view.
 struct TavrineRootWidget {
@@ -101,7 +102,7 @@ public:
         gtk_widget_set_can_target(widget_, style.userInteractionEnabled);
         if (style.clipsToBounds) gtk_widget_set_overflow(widget_, GTK_OVERFLOW_HIDDEN);
         provider_ = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(provider_, labelCss(style).c_str(), -1);
+        loadStyleSheet(provider_, labelCss(style));
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         gtk_style_context_add_provider(gtk_widget_get_style_context(widget_), GTK_STYLE_PROVIDER(provider_),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);

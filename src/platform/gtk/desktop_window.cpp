@@ -4,6 +4,7 @@
 
 #include "platform/gtk/rules/css_text.hpp"
 #include "platform/gtk/desktop_services.hpp"
+#include "platform/gtk/style_sheet.hpp"
 
 namespace tavrine::gtk {
 namespace {
@@ -43,7 +44,7 @@ void DesktopWindow::setBackgroundColor(const Color& color) {
         gtk_style_context_add_provider_for_display(gtk_widget_get_display(GTK_WIDGET(window_)),
                                                    GTK_STYLE_PROVIDER(css_), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
-    gtk_css_provider_load_from_data(css_, windowCss(color).c_str(), -1);
+    loadStyleSheet(css_, windowCss(color));
 }
 
 void DesktopWindow::setRootViewController(std::shared_ptr<ViewController> controller) {

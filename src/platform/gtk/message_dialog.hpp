@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/presenter.hpp"
 
@@ -17,5 +20,15 @@ namespace tavrine::gtk {
 // the phone. `chosen` gets the index of the action once, after the dialog
 // has gone. The dialog is the returned window.
 GtkWidget* showMessageDialog(GtkWindow* parent, const Alert& alert, std::function<void(std::size_t)> chosen);
+
+// What the message dialog in an alert's window was told: the response Enter
+// takes, the one Escape takes, and those shown as suggested (ids are the
+// actions' indexes). None when the window holds no message dialog.
+struct MessageDialogResponses {
+    std::string enter;
+    std::string escape;
+    std::vector<std::string> suggested;
+};
+std::optional<MessageDialogResponses> messageDialogResponses(GtkWidget* window);
 
 }  // namespace tavrine::gtk

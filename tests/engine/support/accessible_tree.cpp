@@ -1,5 +1,6 @@
 #include "support/accessible_tree.hpp"
 
+#include <atspi/atspi.h>
 #include <gio/gio.h>
 #include <unistd.h>
 
@@ -46,6 +47,27 @@ std::optional<std::vector<AccessibleNode>> readAccessibleTree(double seconds) {
         tree.push_back({int(indent / 2), line.substr(indent, tab - indent), line.substr(tab + 1)});
     }
     return tree;
+}
+
+namespace {
+
+std::string roleName(AtspiRole role) {
+    g_autofree char* name = atspi_role_get_name(role);
+    return name ? name : "";
+}
+
+}  // namespace
+
+std::string pushButtonRole() {
+    return roleName(ATSPI_ROLE_PUSH_BUTTON);
+}
+
+std::string dialogRole() {
+    return roleName(ATSPI_ROLE_DIALOG);
+}
+
+std::string alertRole() {
+    return roleName(ATSPI_ROLE_ALERT);
 }
 
 std::optional<std::vector<std::pair<std::string, std::string>>> accessibleContentsOf(

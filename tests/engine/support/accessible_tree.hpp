@@ -21,6 +21,15 @@ struct AccessibleNode {
 // be read in time.
 std::optional<std::vector<AccessibleNode>> readAccessibleTree(double seconds = 30);
 
+// The name AT-SPI gives a role, as a screen reader gets it: the library's
+// own, which changed over time (a button was a "push button" up to
+// at-spi2-core 2.46, Debian 12's, and is a "button" in Debian 13's).
+std::string pushButtonRole();
+// The role of a dialog window ("dialog"), and of an alert dialog laid out
+// inside a window of its own ("alert", as libadwaita 1.5's alerts are).
+std::string dialogRole();
+std::string alertRole();
+
 // The nodes under the first node of this role (itself left out), as
 // (role, name) pairs in tree order, or none when there is no such node.
 std::optional<std::vector<std::pair<std::string, std::string>>> accessibleContentsOf(

@@ -3,14 +3,13 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/wayland/gdkwayland.h>
-#include <gdk/x11/gdkx.h>
+#include "demo/checks/x11_windows.hpp"
 
 namespace tavrine::engine {
 
 bool pressKey(const std::string& keysym) {
     GdkDisplay* display = gdk_display_get_default();
-    if (display && GDK_IS_X11_DISPLAY(display)) {
-        Display* x = gdk_x11_display_get_xdisplay(display);
+    if (Display* x = demo::x11Display()) {
         KeySym sym = XStringToKeysym(keysym.c_str());
         KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x, sym);
         if (!code) return false;

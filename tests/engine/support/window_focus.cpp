@@ -2,17 +2,15 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <gdk/x11/gdkx.h>
-
 #include "demo/checks/compositor_windows.hpp"
+#include "demo/checks/x11_windows.hpp"
 
 namespace tavrine::engine {
 namespace {
 
 // The X display GTK runs on, or null on Wayland.
 Display* xDisplay() {
-    GdkDisplay* display = gdk_display_get_default();
-    return display && GDK_IS_X11_DISPLAY(display) ? gdk_x11_display_get_xdisplay(display) : nullptr;
+    return demo::x11Display();
 }
 
 // The window's process, from it or the nearest window around it that says.
@@ -56,10 +54,8 @@ pid_t focusedProcess() {
     int revert = 0;
     XGetInputFocus(x, &focus, &revert);
     // The focused window may go while it is read.
-    gdk_x11_display_error_trap_push(gdk_display_get_default());
-    pid_t pid = focus > PointerRoot ? windowProcess(x, focus) : 0;
-    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
-    return pid;
+    demo::X11ErrorsIgnored ignored;
+    return focus > PointerRoot ? windowProcess(x, focus) : 0;
 }
 
 int windowsShown(pid_t pid) {
@@ -72,8 +68,7 @@ int windowsShown(pid_t pid) {
     }
     // Other programs' windows come and go while they are read: one gone
     // between the listing and the look at it is an error to ignore.
-    GdkDisplay* display = gdk_display_get_default();
-    gdk_x11_display_error_trap_push(display);
+    demo::X11ErrorsIgnored ignored;
     Window root, parent, *children = nullptr;
     unsigned int n = 0;
     if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n)) {
@@ -84,7 +79,6 @@ int windowsShown(pid_t pid) {
         }
     }
     if (children) XFree(children);
-    gdk_x11_display_error_trap_pop_ignored(display);
     return shown;
 }
 
@@ -98,9 +92,10 @@ bool focusWindow(GtkWindow* window) {
     // as a window manager focuses a window clicked: the X server then takes a
     // later request to focus another window only from someone whose input
     // came after it, as the launch context's time of a later click is.
-    Time when = gdk_x11_display_get_user_time(gdk_display_get_default());
-    XSetInputFocus(x, gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window))), RevertToParent,
-                   when ? when : CurrentTime);
+    Window shown = demo::x11Window(gtk_native_get_surface(GTK_NATIVE(window)));
+    if (!shown) return false;
+    Time when = demo::x11LastInputTime();
+    XSetInputFocus(x, shown, RevertToParent, when ? when : CurrentTime);
     XSync(x, False);
     return true;
 }
