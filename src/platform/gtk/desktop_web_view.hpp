@@ -2,6 +2,7 @@
 
 #include <webkit/webkit.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,10 @@ namespace tavrine::gtk {
 // arrive from the web-process extension as user messages.
 class DesktopWebView : public WebView {
 public:
+    // extensionMissing: told when a page is shown by a web process that does
+    // not run the extension (after the view has been emptied).
     DesktopWebView(WebKitWebContext* context, WebKitNetworkSession* session, const WebViewConfiguration& configuration,
-                   std::optional<RouteTrust> routeTrust);
+                   std::optional<RouteTrust> routeTrust, std::function<void()> extensionMissing);
     ~DesktopWebView() override;
 
     WebKitWebView* widget() const { return view_; }
@@ -52,12 +55,18 @@ private:
     static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer);
     static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+    static gboolean onInput(GtkEventControllerLegacy*, GdkEvent*, gpointer);
+    // Asks the web process that shows the page whether the extension runs there.
+    void checkExtension();
 
     // The view's address now, as the engine wrote it; empty for none.
     std::string shown() const;
     void deliver(const wire::PageMessage& message);
 
     WebKitWebView* view_ = nullptr;
+    GtkEventController* input_ = nullptr;
+    GCancellable* checks_ = nullptr;
+    std::function<void()> extensionMissing_;
     std::weak_ptr<UIDelegate> ui_;
     std::vector<std::pair<std::string, std::weak_ptr<ScriptMessageHandler>>> handlers_;
     Color background_;

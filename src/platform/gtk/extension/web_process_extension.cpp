@@ -4,6 +4,7 @@
 #include "platform/gtk/extension/link_watch.hpp"
 #include "platform/gtk/extension/main_frame_gate.hpp"
 #include "platform/gtk/extension/page_messages.hpp"
+#include "platform/gtk/wire/extension_setup.hpp"
 
 namespace tavrine::gtk {
 
@@ -27,6 +28,15 @@ void WebProcessExtension::windowObjectCleared(WebKitScriptWorld* world, WebKitWe
 
 void WebProcessExtension::pageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
     guardMainFrame(page);
+    g_signal_connect(page, "user-message-received", G_CALLBACK(messageReceived), nullptr);
+}
+
+// The UI process's check that this process runs the extension: without it a
+// page would have no bridge and no main-frame gate.
+gboolean WebProcessExtension::messageReceived(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
+    if (g_strcmp0(webkit_user_message_get_name(message), wire::ExtensionSetup::kPresenceCheck) != 0) return FALSE;
+    webkit_user_message_send_reply(message, webkit_user_message_new(wire::ExtensionSetup::kPresenceCheck, nullptr));
+    return TRUE;
 }
 
 }  // namespace tavrine::gtk

@@ -13,7 +13,8 @@ namespace tavrine::gtk {
 // It owns what the process knows of the app (the handler names, the capture
 // tokens) and is what every frame's scripts report through. Each new window
 // object gets, before any script of its page runs, the page-message handlers,
-// the capture watch and the link watch; each page gets the main-frame gate.
+// the capture watch and the link watch; each page gets the main-frame gate and
+// answers the UI process's check that the extension runs in its process.
 class WebProcessExtension {
 public:
     WebProcessExtension(WebKitWebProcessExtension* extension, std::vector<std::string> handlerNames);
@@ -39,6 +40,7 @@ private:
     static void windowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                                     gpointer self);
     static void pageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer self);
+    static gboolean messageReceived(WebKitWebPage* page, WebKitUserMessage* message, gpointer);
 
     WebKitWebProcessExtension* extension_;
     std::vector<std::string> handlerNames_;

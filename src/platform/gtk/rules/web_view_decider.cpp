@@ -43,7 +43,9 @@ void WebViewDecider::appLoads(const UrlRequest& request) {
     if (!request.url) return;
     // The new-window request the app is loading in place of a second window.
     const bool asNewWindowRequest = newWindow_ && *newWindow_ == *request.url;
-    tracker_.appLoads(engine_.load(request, asNewWindowRequest));
+    std::string address = engine_.load(request, asNewWindowRequest);
+    loadingAddress_ = address;
+    tracker_.appLoads(std::move(address));
     nextTimeout_ = request.timeoutSeconds;
 }
 
@@ -54,8 +56,11 @@ void WebViewDecider::reloadAddress(const std::string& address) {
 void WebViewDecider::appReloads(std::string_view shownAddress) {
     // WebKit reloads the page on screen; with none there (a first load that
     // failed, a web process that died) its reload does nothing at all.
-    // Loading what was lost is what a user who asked to try again expects.
+    // Loading what was lost is what a user who asked to try again expects:
+    // after a death, the page shown, or the one being loaded when nothing
+    // had been shown yet (the start page at launch).
     if (processEnded_ && shownAddress_) return reloadAddress(*shownAddress_);
+    if (processEnded_ && loadingAddress_) return reloadAddress(*loadingAddress_);
     if (!committed_ && failedAddress_) return reloadAddress(*failedAddress_);
     if (!shownAddress.empty()) tracker_.appLoads(std::string(shownAddress));
     nextTimeout_.reset();
@@ -92,16 +97,26 @@ WebViewDecider::Policy WebViewDecider::navigationAsked(const Navigation& navigat
     const auto answer = tracker_.navigation(
         {navigation.address, false, navigation.redirect, navigation.linkClicked, shownAddress});
     // The app loads on the user's behalf (at launch, on "Повторить"), and a
-    // redirect hop of the main frame is as tapped as the navigation it belongs to.
-    const bool tapped = navigation.userGesture || answer.tappedLink ||
-                        answer.verdict == NavigationTracker::Verdict::askAsAppLoad ||
-                        (navigation.redirect && answer.verdict == NavigationTracker::Verdict::askAsMainFrame &&
-                         taps_.mainFrameLoadTapped());
+    // redirect hop of the main frame is as tapped as the navigation it belongs
+    // to (the engine marks a hop with the gesture of the navigation it
+    // belongs to, too). A navigation of its own that would leave the app
+    // takes the one way out the input gave.
+    const bool appLoad = answer.verdict == NavigationTracker::Verdict::askAsAppLoad;
+    const bool hopOfTappedLoad = navigation.redirect &&
+                                 answer.verdict == NavigationTracker::Verdict::askAsMainFrame &&
+                                 taps_.mainFrameLoadTapped();
+    const bool byUser = navigation.userGesture || answer.tappedLink;
+    const bool tapped = appLoad || hopOfTappedLoad ||
+                        (byUser && (navigation.redirect || mainFrameMayLoad(navigation.address) ||
+                                    taps_.takeLeaving()));
     taps_.navigationAsked(navigation.address, tapped);
     switch (answer.verdict) {
         case NavigationTracker::Verdict::askAsAppLoad:
-        case NavigationTracker::Verdict::askAsMainFrame:
-            return askAsMainFrame(navigation.address, navigation.request, shownAddress, tapped);
+        case NavigationTracker::Verdict::askAsMainFrame: {
+            const Policy policy = askAsMainFrame(navigation.address, navigation.request, shownAddress, tapped);
+            if (policy == Policy::use && !navigation.redirect) taps_.mainFrameNavigationAllowed(tapped);
+            return policy;
+        }
         case NavigationTracker::Verdict::askAsNewWindow:
         case NavigationTracker::Verdict::letThrough:
             break;
@@ -112,7 +127,7 @@ WebViewDecider::Policy WebViewDecider::navigationAsked(const Navigation& navigat
 WebViewDecider::Policy WebViewDecider::newWindowAsked(const Navigation& navigation) {
     const auto answer = tracker_.navigation({navigation.address, true, navigation.redirect, navigation.linkClicked, ""});
     const bool tapped = navigation.userGesture || answer.tappedLink;
-    if (!tapped && !isSitePage(navigation.address)) {
+    if (!isSitePage(navigation.address) && !(tapped && taps_.takeNewWindow())) {
         engine_.note("dropped a new window for " + navigation.address + " that the user did not open");
         return Policy::ignore;
     }
@@ -120,7 +135,7 @@ WebViewDecider::Policy WebViewDecider::newWindowAsked(const Navigation& navigati
 }
 
 void WebViewDecider::newWindowRequested(const Navigation& navigation) {
-    if (!navigation.userGesture && !isSitePage(navigation.address)) {
+    if (!isSitePage(navigation.address) && !(navigation.userGesture && taps_.takeNewWindow())) {
         engine_.note("dropped a new window for " + navigation.address + " that the user did not open");
         return;
     }
@@ -163,6 +178,7 @@ void WebViewDecider::loadCommitted(std::string_view address) {
     committed_ = true;
     processEnded_ = false;
     shownAddress_ = std::string(address);
+    loadingAddress_.reset();
     taps_.mainFrameLoadEnded();
     retried_.clear();
     engine_.stopTimer();
@@ -246,6 +262,10 @@ void WebViewDecider::webProcessEnded(Termination reason) {
 
 void WebViewDecider::linkClicked(const LinkClick& click) {
     tracker_.linkClicked(click.address, click.mainFrame, click.target, click.trusted);
+}
+
+void WebViewDecider::userInput() {
+    taps_.userInput();
 }
 
 void WebViewDecider::captureStarted(std::uint64_t token, CaptureRequests::Asker asker) {

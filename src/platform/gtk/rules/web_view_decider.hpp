@@ -113,6 +113,9 @@ public:
     // trusts for that host. True when the decider took the load over.
     bool tlsRefused(std::string_view address, bool routeVouches);
     void linkClicked(const LinkClick& click);
+    // The user's own input on the page (a press, a touch, a key), or a
+    // script the app runs there: what it starts may leave the app once.
+    void userInput();
     void captureStarted(std::uint64_t token, CaptureRequests::Asker asker);
     void captureSettled(std::uint64_t token);
     // False when no app is there to ask: the engine's own answer stands.
@@ -148,6 +151,7 @@ private:
     bool committed_ = false;              // a page has been shown
     std::optional<std::string> failedAddress_;  // the last main-frame load that failed
     std::optional<std::string> shownAddress_;   // the page last committed
+    std::optional<std::string> loadingAddress_;  // the main-frame load under way, before it commits
     bool processEnded_ = false;                 // the web process died and nothing has committed since
     std::set<std::string> retried_;             // loaded again after a certificate refusal
 };
