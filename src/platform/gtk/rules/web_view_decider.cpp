@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "navigation/host_rule.hpp"
 #include "navigation/site_address.hpp"
 #include "platform/engine_address.hpp"
 #include "platform/gtk/rules/main_frame_rule.hpp"
@@ -285,43 +284,20 @@ void WebViewDecider::captureSettled(std::uint64_t token) {
 bool WebViewDecider::permissionRequested(std::uint64_t request, MediaCaptureType type) {
     auto delegate = ui_.lock();
     if (!delegate) return false;
-    const auto askers = captures_.possibleAskers();
-    if (askers.empty()) {
-        engine_.answerPermission(request, false);
-        return true;
-    }
-    // Answers the engine once every frame's answer is in; if the app drops
-    // an answer, the request is refused when the last hold on it goes.
-    struct Tally {
-        Tally(std::weak_ptr<WebViewDecider*> decider, std::uint64_t request, std::size_t waiting)
-            : decider(std::move(decider)), request(request), waiting(waiting) {}
-        Tally(const Tally&) = delete;
-        Tally& operator=(const Tally&) = delete;
-        std::weak_ptr<WebViewDecider*> decider;
-        std::uint64_t request;
-        std::size_t waiting;
-        bool granted = true;
-        void answer(bool grant) {
-            waiting = 0;
-            if (auto self = decider.lock()) (*self)->engine_.answerPermission(request, grant);
-        }
-        ~Tally() {
-            if (waiting > 0) answer(false);
-        }
-    };
-    auto tally = std::make_shared<Tally>(self_, request, askers.size());
-    for (const auto& asker : askers) {
-        FrameInfo frame;
-        frame.isMainFrame = asker.mainFrame;
-        frame.request.url = parseEngineAddress(asker.frameAddress);
-        auto once = std::make_shared<bool>(false);
-        delegate->requestMediaCapturePermission(
-            originOf(frame.request.url), frame, type, [tally, once](PermissionDecision decision) {
-                if (std::exchange(*once, true) || tally->waiting == 0) return;
-                tally->granted = tally->granted && decision == PermissionDecision::grant;
-                if (--tally->waiting == 0) tally->answer(tally->granted);
-            });
-    }
+    captures_.askEach(
+        [&](const CaptureRequests::Asker& asker, CaptureRequests::Reply reply) {
+            FrameInfo frame;
+            frame.isMainFrame = asker.mainFrame;
+            frame.request.url = parseEngineAddress(asker.frameAddress);
+            delegate->requestMediaCapturePermission(originOf(frame.request.url), frame, type,
+                                                    [reply = std::move(reply)](PermissionDecision decision) {
+                                                        reply(decision == PermissionDecision::grant);
+                                                    });
+        },
+        // Answers to the engine outlive nothing of this.
+        [decider = std::weak_ptr<WebViewDecider*>(self_), request](bool granted) {
+            if (auto self = decider.lock()) (*self)->engine_.answerPermission(request, granted);
+        });
     return true;
 }
 
@@ -329,10 +305,9 @@ std::optional<FrameInfo> WebViewDecider::pageMessageFrame(std::string_view frame
     FrameInfo frame;
     frame.isMainFrame = mainFrame;
     frame.request.url = parseEngineAddress(frameAddress);
-    auto host = frame.request.url ? frame.request.url->host() : std::nullopt;
-    // The same rule the dispatcher applies, applied before a byte of the
-    // message is read: a hostile frame's text costs nothing.
-    if (!host || !isSiteHost(*host)) return std::nullopt;
+    // The dispatcher's own rule, applied before a byte of the message is
+    // read: a hostile frame's text costs nothing.
+    if (!isSiteFrameAddress(frame.request.url)) return std::nullopt;
     return frame;
 }
 
