@@ -19,10 +19,13 @@ struct PageMessage;
 
 namespace tavrine::gtk {
 
-// The one web view, a WebKitWebView. It only carries WebKit's signals to the
-// decider (rules/web_view_decider.hpp), which decides every one of them, and
-// the decider's commands back to WebKit (EngineCommands). Page messages
-// arrive from the web-process extension as user messages.
+// The one web view, a WebKitWebView. It carries WebKit's signals, and the
+// user's presses, touches and keys on the view, to the decider
+// (rules/web_view_decider.hpp), which decides every one of them, and the
+// decider's commands back to WebKit (EngineCommands). Page messages, link
+// clicks and capture reports arrive from the web-process extension as user
+// messages; each page shown asks its web process whether the extension runs
+// there.
 class DesktopWebView : public WebView {
 public:
     // extensionMissing: told when a page is shown by a web process that does
