@@ -43,9 +43,8 @@ void WebViewDecider::appLoads(const UrlRequest& request) {
     // The new-window request the app is loading in place of a second window.
     const bool asNewWindowRequest = newWindow_ && *newWindow_ == *request.url;
     std::string address = engine_.load(request, asNewWindowRequest);
-    loadingAddress_ = address;
+    lifecycle_.appLoads(address, request.timeoutSeconds);
     tracker_.appLoads(std::move(address));
-    nextTimeout_ = request.timeoutSeconds;
 }
 
 void WebViewDecider::reloadAddress(const std::string& address) {
@@ -53,16 +52,10 @@ void WebViewDecider::reloadAddress(const std::string& address) {
 }
 
 void WebViewDecider::appReloads(std::string_view shownAddress) {
-    // WebKit reloads the page on screen; with none there (a first load that
-    // failed, a web process that died) its reload does nothing at all.
-    // Loading what was lost is what a user who asked to try again expects:
-    // after a death, the page shown, or the one being loaded when nothing
-    // had been shown yet (the start page at launch).
-    if (processEnded_ && shownAddress_) return reloadAddress(*shownAddress_);
-    if (processEnded_ && loadingAddress_) return reloadAddress(*loadingAddress_);
-    if (!committed_ && failedAddress_) return reloadAddress(*failedAddress_);
+    // Loading what was lost is what a user who asked to try again expects.
+    if (auto lost = lifecycle_.reloadTarget()) return reloadAddress(*lost);
     if (!shownAddress.empty()) tracker_.appLoads(std::string(shownAddress));
-    nextTimeout_.reset();
+    lifecycle_.engineReloads();
     engine_.reload();
 }
 
@@ -166,50 +159,40 @@ WebViewDecider::Policy WebViewDecider::responseArrived(const Response& response,
 // --- loads
 
 void WebViewDecider::loadStarted() {
-    loadFailed_ = false;
-    timedOut_ = false;
     taps_.mainFrameLoadStarted();
-    engine_.startTimer(nextTimeout_.value_or(kLoadTimeoutSeconds));
-    nextTimeout_.reset();
+    engine_.startTimer(lifecycle_.loadStarted());
 }
 
 void WebViewDecider::loadCommitted(std::string_view address) {
-    committed_ = true;
-    processEnded_ = false;
-    shownAddress_ = std::string(address);
-    loadingAddress_.reset();
+    lifecycle_.committed(std::string(address));
     taps_.mainFrameLoadEnded();
-    retried_.clear();
     engine_.stopTimer();
-    timedOut_ = false;
     // A new page: the old page's frames ask for nothing any more.
     captures_.clear();
 }
 
 void WebViewDecider::loadFinished() {
     // WebKit ends a failed load with a finished one too; the app hears only the failure.
-    if (loadFailed_) return;
+    if (!lifecycle_.endIsFinishedLoad()) return;
     if (auto delegate = navigation_.lock()) delegate->didFinishNavigation();
 }
 
 void WebViewDecider::timerFired() {
-    timedOut_ = true;
+    lifecycle_.timedOut();
     engine_.stopLoading();
 }
 
 void WebViewDecider::reportFailure(const LoadError& error, std::string_view address) {
-    if (!address.empty()) failedAddress_ = std::string(address);
+    lifecycle_.failureReported(address);
     if (auto delegate = navigation_.lock()) delegate->didFailProvisionalNavigation(error);
 }
 
 void WebViewDecider::loadFailed(const Failure& failure, std::string_view shownAddress) {
-    loadFailed_ = true;
     // A failure after the page began to arrive is not the app's concern, and
     // nothing of WebKit's own error page shows either way.
-    if (!failure.provisional) return;
+    if (!failure.provisional) return lifecycle_.failedLate();
     engine_.stopTimer();
-    const bool stoppedAtTimeOut = std::exchange(timedOut_, false);
-    if (stoppedAtTimeOut && isCancellation(failure.error) && !refusedAddress(failure.address)) {
+    if (lifecycle_.failedAtTimeOut(isCancellation(failure.error), refusedAddress(failure.address).has_value())) {
         taps_.mainFrameLoadEnded();
         return reportFailure({kNetworkErrorDomain, kTimedOutErrorCode}, failure.address);
     }
@@ -226,18 +209,13 @@ void WebViewDecider::loadFailed(const Failure& failure, std::string_view shownAd
     reportFailure(loadErrorOf(failure.error), failure.address);
 }
 
-// WebKit's network process can lose a certificate exception: one made while
-// the process of an earlier network session was still shutting down goes to
-// that process and dies with it. A refusal of exactly the certificate the
-// route vouches for is such a loss: the exception is made again and the page
+// A refusal of exactly the certificate the route vouches for is a lost
+// exception (see LoadLifecycle): the exception is made again and the page
 // loaded again, once; any other refusal is an ordinary failed load.
 bool WebViewDecider::tlsRefused(std::string_view address, bool routeVouches) {
     auto url = parseEngineAddress(address);
     auto host = url ? url->host() : std::nullopt;
-    if (!routeVouches || !host || retried_.contains(std::string(address))) return false;
-    retried_.insert(std::string(address));
-    // WebKit still ends this load as finished; it did not finish.
-    loadFailed_ = true;
+    if (!routeVouches || !host || !lifecycle_.retryAfterCertificateRefusal(address)) return false;
     engine_.trustRoute(*host);
     UrlRequest request;
     request.url = url;
@@ -247,11 +225,10 @@ bool WebViewDecider::tlsRefused(std::string_view address, bool routeVouches) {
 
 void WebViewDecider::webProcessEnded(Termination reason) {
     engine_.stopTimer();
-    timedOut_ = false;
     captures_.clear();
     // The app ending the process itself (tearing the view down) is no crash.
+    lifecycle_.webProcessEnded(reason != Termination::requested);
     if (reason == Termination::requested) return;
-    processEnded_ = true;
     engine_.note(reason == Termination::crashed ? "the web process crashed"
                                                 : "the web process was ended for its memory");
     if (auto delegate = navigation_.lock()) delegate->webContentProcessDidTerminate();

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "platform/gtk/rules/capture_requests.hpp"
 #include "platform/gtk/rules/engine_error.hpp"
+#include "platform/gtk/rules/load_lifecycle.hpp"
 #include "platform/gtk/rules/navigation_tracker.hpp"
 #include "platform/gtk/rules/taps.hpp"
 #include "platform/web_view.hpp"
@@ -27,9 +27,9 @@ namespace tavrine::gtk {
 //   (Taps);
 // - that every main-frame load ends: the engine has no time-out of its own,
 //   so each one gets the time-out of the app's loads, from the moment the
-//   engine starts it until the server answers or the page commits;
-// - what the app hears of a failed load, and what "reload" means when no page
-//   is on screen (a failed first load, a web process that died);
+//   engine starts it until the server answers or the page commits; what the
+//   app hears of a failed load, and what "reload" means when no page is on
+//   screen (LoadLifecycle);
 // - the camera and microphone, put to the app once for each frame that may be
 //   asking (CaptureRequests);
 // - which page messages are worth reading at all.
@@ -82,9 +82,7 @@ public:
     };
     enum class Termination { crashed, exceededMemory, requested };
 
-    // How long a main-frame load may wait for its server, unless the app's
-    // load asked for another time.
-    static constexpr double kLoadTimeoutSeconds = 60;
+    static constexpr double kLoadTimeoutSeconds = LoadLifecycle::kLoadTimeoutSeconds;
 
     explicit WebViewDecider(Engine& engine);
     ~WebViewDecider();
@@ -144,16 +142,8 @@ private:
     // Answers to the engine's permission requests outlive nothing of this.
     std::shared_ptr<WebViewDecider*> self_;
 
-    std::optional<Url> newWindow_;        // the new-window request being decided
-    std::optional<double> nextTimeout_;   // the time-out of the app's load about to start
-    bool timedOut_ = false;               // the running load was stopped at its time-out
-    bool loadFailed_ = false;             // the running load failed: its end is no finished load
-    bool committed_ = false;              // a page has been shown
-    std::optional<std::string> failedAddress_;  // the last main-frame load that failed
-    std::optional<std::string> shownAddress_;   // the page last committed
-    std::optional<std::string> loadingAddress_;  // the main-frame load under way, before it commits
-    bool processEnded_ = false;                 // the web process died and nothing has committed since
-    std::set<std::string> retried_;             // loaded again after a certificate refusal
+    LoadLifecycle lifecycle_;
+    std::optional<Url> newWindow_;  // the new-window request being decided
 };
 
 }  // namespace tavrine::gtk
