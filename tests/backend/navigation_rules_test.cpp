@@ -296,9 +296,11 @@ TEST(CaptureRequests, ARequestIsGrantedOnlyWhenEveryFrameThatMayAskIs) {
         CaptureRequests requests;
         std::uint64_t token = 0;
         for (const Asker& asker : c.asking) requests.started(++token, asker);
+        // Declared first so it outlives the replies: dropping the last one
+        // still answers.
+        std::vector<bool> answers;
         std::vector<Asker> asked;
         std::vector<Reply> replies;
-        std::vector<bool> answers;
         requests.askEach(
             [&](const Asker& asker, Reply reply) {
                 asked.push_back(asker);
