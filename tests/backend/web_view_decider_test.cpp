@@ -42,11 +42,14 @@ public:
     void stopLoading() override { log_.push_back("engine.stop"); }
     void startTimer(double seconds) override { log_.push_back("engine.timer " + std::to_string(int(seconds))); }
     void stopTimer() override { log_.push_back("engine.timer off"); }
+    bool routeVouches(const std::string&) override { return vouches; }
     void trustRoute(const std::string& host) override { log_.push_back("engine.trust " + host); }
     void answerPermission(std::uint64_t request, bool granted) override {
         log_.push_back(std::string(granted ? "engine.grant " : "engine.deny ") + std::to_string(request));
     }
     void note(const std::string&) override { log_.push_back("note"); }
+
+    bool vouches = false;  // the route's word on the certificate refused
 
 private:
     Log& log_;
@@ -601,15 +604,17 @@ TEST(WebViewDecider, ReloadBringsBackWhatWasLost) {
 
 TEST(WebViewDecider, ARefusedCertificateTheRouteVouchesForIsTrustedAgainOnce) {
     Harness h;
-    EXPECT_FALSE(h.decider.tlsRefused(kStart, false)) << "any other refusal is an ordinary failure";
-    EXPECT_TRUE(h.decider.tlsRefused(kStart, true));
-    EXPECT_FALSE(h.decider.tlsRefused(kStart, true)) << "once";
+    EXPECT_FALSE(h.decider.tlsRefused(kStart)) << "any other refusal is an ordinary failure";
+    h.engine.vouches = true;
+    EXPECT_TRUE(h.decider.tlsRefused(kStart));
+    EXPECT_FALSE(h.decider.tlsRefused(kStart)) << "once";
+    EXPECT_FALSE(h.decider.tlsRefused("tavrinetest:no-host")) << "an address with no host";
     h.decider.loadFinished();
     EXPECT_EQ(h.log, (Log{"engine.trust app.tavrine.example", "engine.load https://app.tavrine.example/app"}))
         << "the end of the refused load is no finished load";
     h.log.clear();
     h.decider.loadCommitted(kStart);
-    EXPECT_TRUE(h.decider.tlsRefused(kStart, true)) << "a new page may lose it again";
+    EXPECT_TRUE(h.decider.tlsRefused(kStart)) << "a new page may lose it again";
 }
 
 TEST(WebViewDecider, TheCameraGoesToTheSiteOnlyWhenEveryFrameThatMayAskIsTheSites) {

@@ -212,11 +212,10 @@ gboolean DesktopWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, cha
 gboolean DesktopWebView::onTlsErrors(WebKitWebView*, char* failingUri, GTlsCertificate* certificate,
                                      GTlsCertificateFlags, gpointer data) {
     auto* self = static_cast<DesktopWebView*>(data);
-    const std::string address = failingUri ? failingUri : "";
-    auto url = parseEngineAddress(address);
-    auto host = url ? url->host() : std::nullopt;
-    const bool vouches = host && self->commands_->routeVouches(*host, certificate);
-    return self->decider_.tlsRefused(address, vouches);
+    self->commands_->setPresentedCertificate(certificate);
+    const bool takenOver = self->decider_.tlsRefused(failingUri ? failingUri : "");
+    self->commands_->setPresentedCertificate(nullptr);
+    return takenOver;
 }
 
 void DesktopWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,

@@ -212,10 +212,10 @@ void WebViewDecider::loadFailed(const Failure& failure, std::string_view shownAd
 // A refusal of exactly the certificate the route vouches for is a lost
 // exception (see LoadLifecycle): the exception is made again and the page
 // loaded again, once; any other refusal is an ordinary failed load.
-bool WebViewDecider::tlsRefused(std::string_view address, bool routeVouches) {
+bool WebViewDecider::tlsRefused(std::string_view address) {
     auto url = parseEngineAddress(address);
     auto host = url ? url->host() : std::nullopt;
-    if (!routeVouches || !host || !lifecycle_.retryAfterCertificateRefusal(address)) return false;
+    if (!host || !engine_.routeVouches(*host) || !lifecycle_.retryAfterCertificateRefusal(address)) return false;
     engine_.trustRoute(*host);
     UrlRequest request;
     request.url = url;

@@ -50,6 +50,9 @@ public:
         // One timer at a time: starting it again replaces it.
         virtual void startTimer(double seconds) = 0;
         virtual void stopTimer() = 0;
+        // Whether the app's own route vouches for the certificate the host
+        // presented in the refusal being decided.
+        virtual bool routeVouches(const std::string& host) = 0;
         // Trusts the route's certificate for the host once more.
         virtual void trustRoute(const std::string& host) = 0;
         virtual void answerPermission(std::uint64_t request, bool granted) = 0;
@@ -107,9 +110,8 @@ public:
     void loadFinished();
     void loadFailed(const Failure& failure, std::string_view shownAddress);
     void timerFired();
-    // A certificate was refused; routeVouches: it is the one the app's route
-    // trusts for that host. True when the decider took the load over.
-    bool tlsRefused(std::string_view address, bool routeVouches);
+    // A certificate was refused. True when the decider took the load over.
+    bool tlsRefused(std::string_view address);
     void linkClicked(const LinkClick& click);
     // The user's own input on the page (a press, a touch, a key), or a
     // script the app runs there: what it starts may leave the app once.
