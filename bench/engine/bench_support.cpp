@@ -1,5 +1,7 @@
 #include "bench_support.hpp"
 
+#include "platform/gtk/wire/extension_setup.hpp"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,7 +144,7 @@ WebProcesses webProcesses() {
     WebProcesses found;
     for (pid_t pid : processTree(getpid())) {
         if (processName(pid) != "WebKitWebProces") continue;
-        const bool app = readText("/proc/" + std::to_string(pid) + "/maps").find("libtavrine-page-messages") !=
+        const bool app = readText("/proc/" + std::to_string(pid) + "/maps").find(wire::ExtensionSetup::kModuleFileName) !=
                          std::string::npos;
         if (app && !found.app)
             found.app = pid;

@@ -5,7 +5,7 @@
 
 #include "app/web_view_controller.hpp"
 #include "bridge/message_fields.hpp"
-#include "navigation/host_rule.hpp"
+#include "navigation/site_address.hpp"
 
 namespace tavrine {
 namespace {
@@ -60,9 +60,7 @@ constexpr std::array<MessageType, 9> kMessageTypes{{
 }};
 
 bool comesFromSite(const FrameInfo& frame) {
-    if (!frame.request.url) return false;
-    auto host = frame.request.url->host();
-    return host && isSiteHost(*host);
+    return isSiteFrameAddress(frame.request.url);
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ bool isInPageAddress(const Url& url) {
     return false;
 }
 
+bool isSiteFrameAddress(const std::optional<Url>& frameAddress) {
+    auto host = frameAddress ? frameAddress->host() : std::nullopt;
+    return host && isSiteHost(*host);
+}
+
 bool isForeignBlobAddress(const Url& url) {
     return isBlob(url) && !madeBySite(url);
 }

@@ -149,14 +149,16 @@ std::optional<UpdateManifest> parseUpdateManifest(const std::optional<std::strin
     auto reference = manifest.fields.find("url");
     if (reference == manifest.fields.end() || !reference->second.value.is_string()) return std::nullopt;
     auto packageUrl = Url::resolve(base, reference->second.value.get_ref<const std::string&>());
-    // The package is opened outside the app, where a file-system address
-    // must never go: the offer could only be a dead button.
-    if (!packageUrl || isFileSystemAddress(*packageUrl)) return std::nullopt;
+    if (!packageUrl) return std::nullopt;
 
     auto name = manifest.fields.find("versionName");
     bool named = name != manifest.fields.end() && name->second.value.is_string();
     std::string versionName = named ? name->second.value.get<std::string>() : std::to_string(*versionCode);
     return UpdateManifest{*versionCode, std::move(versionName), std::move(*packageUrl)};
+}
+
+bool packageCanBeOffered(const UpdateManifest& manifest) {
+    return !isFileSystemAddress(manifest.packageUrl);
 }
 
 }  // namespace tavrine

@@ -31,6 +31,12 @@ void answerCheck(WebViewController& controller, bool force, const UpdateManifest
         if (force) controller.toast(kAlreadyNewest);
         return;
     }
+    // The package address matters only now that it would be offered: one
+    // that can never open makes the check a failed one.
+    if (!packageCanBeOffered(manifest)) {
+        if (force) controller.toast(kCheckFailed);
+        return;
+    }
     std::shared_ptr<SystemOpener> opener = controller.services().opener;
     Alert alert;
     alert.title = "Доступно обновление";

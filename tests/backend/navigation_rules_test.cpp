@@ -267,5 +267,52 @@ TEST(CaptureRequests, EveryFrameStillWaitingForItsAnswerMayBeBehindARequest) {
     EXPECT_TRUE(requests.possibleAskers().empty());
 }
 
+// One request, put once to each frame that may be behind it, answered once:
+// granted only when every frame was.
+TEST(CaptureRequests, ARequestIsGrantedOnlyWhenEveryFrameThatMayAskIs) {
+    using Asker = CaptureRequests::Asker;
+    using Reply = CaptureRequests::Reply;
+    const Asker site{kStart, true};
+    const Asker player{"https://player.example/embed.html", false};
+    struct Case {
+        const char* what;
+        std::vector<Asker> asking;
+        // Replies in order: the asker's index and its grant; an index past the
+        // askers stands for a reply given twice by the first.
+        std::vector<std::pair<std::size_t, bool>> replies;
+        bool dropReplies;  // the app lets go of the questions unanswered
+        std::vector<bool> answers;
+    };
+    const std::vector<Case> cases = {
+        {"no frame asking", {}, {}, false, {false}},
+        {"the site alone, granted", {site}, {{0, true}}, false, {true}},
+        {"the site and a player, both granted", {site, player}, {{1, true}, {0, true}}, false, {true}},
+        {"the player refused", {site, player}, {{0, true}, {1, false}}, false, {false}},
+        {"no answer until every frame's is in", {site, player}, {{0, true}}, false, {}},
+        {"answers never given", {site, player}, {{0, true}}, true, {false}},
+        {"a second answer counts for nothing", {site, player}, {{0, false}, {2, true}, {1, true}}, false, {false}},
+    };
+    for (const Case& c : cases) {
+        CaptureRequests requests;
+        std::uint64_t token = 0;
+        for (const Asker& asker : c.asking) requests.started(++token, asker);
+        // Declared first so it outlives the replies: dropping the last one
+        // still answers.
+        std::vector<bool> answers;
+        std::vector<Asker> asked;
+        std::vector<Reply> replies;
+        requests.askEach(
+            [&](const Asker& asker, Reply reply) {
+                asked.push_back(asker);
+                replies.push_back(std::move(reply));
+            },
+            [&](bool granted) { answers.push_back(granted); });
+        EXPECT_EQ(asked, c.asking) << c.what;
+        for (const auto& [index, grant] : c.replies) replies[index < replies.size() ? index : 0](grant);
+        if (c.dropReplies) replies.clear();
+        EXPECT_EQ(answers, c.answers) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tavrine::gtk

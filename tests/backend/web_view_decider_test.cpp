@@ -42,11 +42,14 @@ public:
     void stopLoading() override { log_.push_back("engine.stop"); }
     void startTimer(double seconds) override { log_.push_back("engine.timer " + std::to_string(int(seconds))); }
     void stopTimer() override { log_.push_back("engine.timer off"); }
+    bool routeVouches(const std::string&) override { return vouches; }
     void trustRoute(const std::string& host) override { log_.push_back("engine.trust " + host); }
     void answerPermission(std::uint64_t request, bool granted) override {
         log_.push_back(std::string(granted ? "engine.grant " : "engine.deny ") + std::to_string(request));
     }
     void note(const std::string&) override { log_.push_back("note"); }
+
+    bool vouches = false;  // the route's word on the certificate refused
 
 private:
     Log& log_;
@@ -118,12 +121,15 @@ struct Harness {
     }
     void note(Policy policy) { log.push_back(policy == Policy::use ? "-> use" : "-> ignore"); }
     void ask(const Navigation& n, const std::string& shown = kStart) { note(decider.navigationAsked(n, shown)); }
+    void userInput() { decider.userInput(); }
     void askNewWindow(const Navigation& n) { note(decider.newWindowAsked(n)); }
     void respond(const std::string& address, bool mainFrame = true, bool supported = true,
                  const std::string& shown = kStart) {
         note(decider.responseArrived({address, mainFrame, supported}, shown));
     }
+    // A trusted click is the user's press, which the view sees first.
     void click(const std::string& address, bool mainFrame, const std::string& target, bool trusted) {
+        if (trusted) decider.userInput();
         decider.linkClicked({address, target, mainFrame, trusted});
     }
     void fail(const std::string& address, std::optional<EngineError> error, bool provisional = true) {
@@ -273,6 +279,7 @@ TEST(WebViewDecider, OnlyATapSendsTheUserOut) {
         {"a tapped button whose script navigates, stopped in the web process, is put to the app",
          [&](Harness& h) {
              h.started();
+             h.userInput();
              h.ask(Harness::navigation(kForeign, true));
              h.fail(refused, kCancelled);
          },
@@ -347,11 +354,119 @@ TEST(WebViewDecider, OnlyATapSendsTheUserOut) {
     });
 }
 
+// A tapped load keeps its tap whatever frames ask between its decision and
+// its start: the load is the main frame's own navigation the app allowed.
+TEST(WebViewDecider, ATappedLoadKeepsItsTapWhateverFramesAskMeanwhile) {
+    run({
+        {"an ad frame navigating between the tap's decision and the load's start",
+         [](Harness& h) {
+             h.started();
+             h.userInput();
+             h.click(kShortLink, true, "", true);
+             h.ask(Harness::navigation(kShortLink, true, true));
+             h.ask(Harness::navigation(kAd));
+             h.ask(Harness::navigation(std::string(kAd) + "?2"));
+             h.decider.loadStarted();
+             h.ask(Harness::navigation(kForeign, false, false, true), kForeign);
+         },
+         {"app.decide main https://app.tavrine.example/go?to=x", "-> use", "-> use", "-> use", "engine.timer 60",
+          "app.decide main https://foreign.example/landing", "-> ignore"}},
+        {"a script's load after a frame's tapped navigation is the script's, untapped",
+         [](Harness& h) {
+             h.started();
+             h.ask(Harness::navigation(kAd, true));
+             h.ask(Harness::navigation(kShortLink));
+             h.decider.loadStarted();
+             h.ask(Harness::navigation(kForeign, false, false, true), kForeign);
+         },
+         {"-> use", "-> use", "engine.timer 60", "note", "-> ignore"}},
+        {"a tapped link the app refused leaves nothing for the next load to take",
+         [](Harness& h) {
+             h.started();
+             h.click(kForeign, true, "", true);
+             h.ask(Harness::navigation(kForeign, true, true));
+             h.ask(Harness::navigation(kShortLink));
+             h.decider.loadStarted();
+             h.ask(Harness::navigation(kForeign, false, false, true), kForeign);
+         },
+         {"app.decide main https://foreign.example/landing", "-> ignore", "-> use", "engine.timer 60", "note",
+          "-> ignore"}},
+    });
+}
+
+// One input hands out at most one new window and one main-frame navigation,
+// however many a click handler asks for; the site's own need none.
+TEST(WebViewDecider, OneInputHandsOutOneWindowAndOneWayOut) {
+    const std::string away = "https://foreign.example/away";
+    run({
+        {"twenty windows and a navigation from one tap",
+         [&](Harness& h) {
+             h.started();
+             h.userInput();
+             for (int i = 0; i < 3; ++i)
+                 h.decider.newWindowRequested(Harness::navigation(std::string(kForeign) + std::to_string(i), true));
+             h.askNewWindow(Harness::navigation(std::string(kForeign) + "-blank", true));
+             h.ask(Harness::navigation(away, true));
+             h.ask(Harness::navigation(std::string(kForeign) + "-again", true));
+             h.fail(markRefused(away), kCancelled);
+             h.fail(markRefused(std::string(kForeign) + "-again"), kCancelled);
+         },
+         {"app.newWindow https://foreign.example/landing0", "note", "note", "note", "-> ignore", "-> use", "-> use",
+          "engine.timer off", "app.decide main https://foreign.example/away", "engine.timer off", "note"}},
+        {"the next input hands out as much again",
+         [&](Harness& h) {
+             h.started();
+             h.userInput();
+             h.decider.newWindowRequested(Harness::navigation(kForeign, true));
+             h.decider.newWindowRequested(Harness::navigation(kAd, true));
+             h.userInput();
+             h.decider.newWindowRequested(Harness::navigation(kAd, true));
+         },
+         {"app.newWindow https://foreign.example/landing", "note", "app.newWindow https://ads.example/slot"}},
+        {"the same address from the next input is put to the app again",
+         [&](Harness& h) {
+             h.started();
+             for (int i = 0; i < 2; ++i) {
+                 h.userInput();
+                 h.ask(Harness::navigation(away, true));
+                 h.fail(markRefused(away), kCancelled);
+             }
+         },
+         {"-> use", "engine.timer off", "app.decide main https://foreign.example/away", "-> use", "engine.timer off",
+          "app.decide main https://foreign.example/away"}},
+        {"a gesture with no input behind it hands out nothing",
+         [&](Harness& h) {
+             h.started();
+             h.decider.newWindowRequested(Harness::navigation(kForeign, true));
+             h.ask(Harness::navigation(away, true));
+             h.fail(markRefused(away), kCancelled);
+         },
+         {"note", "-> use", "engine.timer off", "note"}},
+        {"the site's windows and pages take nothing from the input",
+         [&](Harness& h) {
+             h.started();
+             h.userInput();
+             h.decider.newWindowRequested(Harness::navigation(kPage, true));
+             h.ask(Harness::navigation(kPage, true));
+             h.decider.newWindowRequested(Harness::navigation(kForeign, true));
+             h.ask(Harness::navigation(away, true));
+             h.fail(markRefused(away), kCancelled);
+         },
+         {"app.newWindow https://app.tavrine.example/catalog?genre%5B%5D=drama",
+          "engine.load https://app.tavrine.example/catalog?genre%5B%5D=drama (its own request)", "-> use",
+          "app.newWindow https://foreign.example/landing", "-> use", "engine.timer off",
+          "app.decide main https://foreign.example/away"}},
+    });
+}
+
 TEST(WebViewDecider, NewWindowsOpenOnlyWhenTappedOrTheSites) {
     run({
         {"an ad's window.open", [](Harness& h) { h.decider.newWindowRequested(Harness::navigation(kAd)); }, {"note"}},
         {"a tapped foreign link to a new window",
-         [](Harness& h) { h.decider.newWindowRequested(Harness::navigation(kForeign, true)); },
+         [](Harness& h) {
+             h.userInput();
+             h.decider.newWindowRequested(Harness::navigation(kForeign, true));
+         },
          {"app.newWindow https://foreign.example/landing"}},
         {"a site page asked for in a new window loads in place with the engine's own request",
          [](Harness& h) { h.decider.newWindowRequested(Harness::navigation(kPage)); },
@@ -459,6 +574,19 @@ TEST(WebViewDecider, ReloadBringsBackWhatWasLost) {
          },
          {"engine.timer 60", "engine.timer off", "engine.timer off", "note", "app.terminated",
           "engine.load https://app.tavrine.example/catalog?genre%5B%5D=drama"}},
+        {"a web process that crashed before any page was shown: its reload loads the page being loaded",
+         [](Harness& h) {
+             h.load(kStart);
+             h.ask(Harness::navigation(kStart), "");
+             h.decider.loadStarted();
+             h.decider.webProcessEnded(WebViewDecider::Termination::crashed);
+             h.decider.appReloads("");
+             h.decider.webProcessEnded(WebViewDecider::Termination::crashed);
+             h.decider.appReloads("");
+         },
+         {"engine.load https://app.tavrine.example/app", "app.decide main https://app.tavrine.example/app", "-> use",
+          "engine.timer 60", "engine.timer off", "note", "app.terminated", "engine.load https://app.tavrine.example/app",
+          "engine.timer off", "note", "app.terminated", "engine.load https://app.tavrine.example/app"}},
         {"one that went over its memory",
          [](Harness& h) {
              h.started();
@@ -476,15 +604,17 @@ TEST(WebViewDecider, ReloadBringsBackWhatWasLost) {
 
 TEST(WebViewDecider, ARefusedCertificateTheRouteVouchesForIsTrustedAgainOnce) {
     Harness h;
-    EXPECT_FALSE(h.decider.tlsRefused(kStart, false)) << "any other refusal is an ordinary failure";
-    EXPECT_TRUE(h.decider.tlsRefused(kStart, true));
-    EXPECT_FALSE(h.decider.tlsRefused(kStart, true)) << "once";
+    EXPECT_FALSE(h.decider.tlsRefused(kStart)) << "any other refusal is an ordinary failure";
+    h.engine.vouches = true;
+    EXPECT_TRUE(h.decider.tlsRefused(kStart));
+    EXPECT_FALSE(h.decider.tlsRefused(kStart)) << "once";
+    EXPECT_FALSE(h.decider.tlsRefused("tavrinetest:no-host")) << "an address with no host";
     h.decider.loadFinished();
     EXPECT_EQ(h.log, (Log{"engine.trust app.tavrine.example", "engine.load https://app.tavrine.example/app"}))
         << "the end of the refused load is no finished load";
     h.log.clear();
     h.decider.loadCommitted(kStart);
-    EXPECT_TRUE(h.decider.tlsRefused(kStart, true)) << "a new page may lose it again";
+    EXPECT_TRUE(h.decider.tlsRefused(kStart)) << "a new page may lose it again";
 }
 
 TEST(WebViewDecider, TheCameraGoesToTheSiteOnlyWhenEveryFrameThatMayAskIsTheSites) {

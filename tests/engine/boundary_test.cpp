@@ -2,6 +2,7 @@
 // the user tapped, nothing of another origin takes its screen, and only the
 // bridge's saves write files. Ad frames here act on their own, from timers
 // and load scripts, as real ones do; the user's taps are real pointer clicks.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +10,8 @@
 
 #include "support/app_launch.hpp"
 #include "support/desktop.hpp"
+#include "support/processes.hpp"
+#include "platform/gtk/wire/extension_setup.hpp"
 
 namespace tavrine::engine {
 namespace {
@@ -57,7 +60,22 @@ protected:
         for (const auto& page : shown) EXPECT_EQ(page, kStart) << "the main frame showed another page";
     }
 
+    // Counts the web view's web-process deaths from now on.
+    void countWebProcessDeaths() {
+        g_signal_connect(webView(), "web-process-terminated",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+                             ++static_cast<BoundaryTest*>(data)->webProcessDeaths;
+                         }),
+                         this);
+    }
+    std::vector<std::string> sortedLaunches() const {
+        auto launched = launchedAddresses();
+        std::sort(launched.begin(), launched.end());
+        return launched;
+    }
+
     std::vector<std::string> shown;  // after the start page
+    int webProcessDeaths = 0;
 };
 
 TEST_F(BoundaryTest, AnotherOriginsBlobNeverTakesTheMainFrame) {
@@ -208,6 +226,158 @@ TEST_F(BoundaryTest, TappedSiteLinksWithRawCharactersLoadAsWritten) {
     }
     EXPECT_TRUE(launchedAddresses().empty());
     EXPECT_EQ(alert(), nullptr);
+}
+
+// A site link whose server sends the main frame to a share or to a wrapped
+// local file: the page the user was on stays, nothing is launched, and no
+// process dies.
+TEST_F(BoundaryTest, RedirectsToSharesAndWrappedFilesLeaveThePageAndEveryProcessAlone) {
+    const std::pair<const char*, const char*> hops[] = {
+        {"/to-source", "view-source:file:///etc/passwd"},
+        {"/to-share", "smb://files.example/share"},
+        {"/to-wrapped-share", "feed:smb://files.example/share"},
+    };
+    std::string links;
+    for (const auto& [path, to] : hops) {
+        site->divert(kSiteHost, path, std::string("redirect?to=") + to);
+        links += std::string("<a id=") + (path + 1) + " href='" + path + "' style='display:block;height:60px'>" +
+                 path + "</a>";
+    }
+    launchOn(links);
+    countWebProcessDeaths();
+    const auto processes = descendantsRunning("WebKitWebProcess");
+    for (const auto& [path, to] : hops) {
+        SCOPED_TRACE(to);
+        ASSERT_TRUE(tap(std::string("#") + (path + 1)));
+        settle(2);
+        ASSERT_EQ(webProcessDeaths, 0) << "the web process died";
+        ASSERT_EQ(address(), kStart);
+        EXPECT_EQ(evaluate("document.title"), "start");
+    }
+    expectNothingLeftAndStillOnTheSite();
+    EXPECT_EQ(descendantsRunning("WebKitWebProcess"), processes);
+    EXPECT_EQ(alert(), nullptr);
+}
+
+// A redirect to a local file is refused by WebKit's web process itself, whose
+// report names the file, and WebKit's UI process then ends that process as
+// one that asked for a file it was never given (see the design note): no
+// code of the app's runs before. What the app keeps: nothing is launched,
+// and the page the user was on comes back.
+TEST_F(BoundaryTest, ARedirectToALocalFileLaunchesNothingAndThePageComesBack) {
+    site->divert(kSiteHost, "/to-passwd", "redirect?to=file:///etc/passwd");
+    launchOn("<a id=passwd href='/to-passwd' style='display:block;height:60px'>passwd</a>");
+    ASSERT_TRUE(tap("#passwd"));
+    settle(2);
+    ASSERT_TRUE(pageLoaded("document.title === 'start'"));
+    EXPECT_EQ(address(), kStart);
+    EXPECT_TRUE(opener->requests.empty()) << opener->requests.front().first;
+    EXPECT_TRUE(launchedAddresses().empty()) << launchedAddresses().front();
+    EXPECT_EQ(alert(), nullptr);
+}
+
+// A page's click handler asking for twenty windows and then leaving: one tap
+// hands out one new window and the page's own navigation, as a browser's
+// pop-up blocker allows, and the next tap as much again.
+TEST_F(BoundaryTest, OneTapHandsOutOneWindowAndThePagesOwnNavigation) {
+    launchOn("<button id=many style='display:block;height:80px'>many</button><script>"
+             "document.getElementById('many').addEventListener('click', function () {"
+             " for (var i = 0; i < 20; i++) window.open('https://foreign.example/popup' + i);"
+             " location = 'https://foreign.example/away'; });</script>");
+    const std::vector<std::string> expected = {"https://foreign.example/away", "https://foreign.example/popup0"};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("tap " + std::to_string(round + 1));
+        forgetLaunchedAddresses();
+        opener->requests.clear();
+        ASSERT_TRUE(tap("#many"));
+        ASSERT_TRUE(waitFor([&] { return launchedAddresses().size() >= 2; }, 5));
+        settle(2);
+        EXPECT_EQ(sortedLaunches(), expected);
+        EXPECT_EQ(opener->requests.size(), 2u);
+        EXPECT_EQ(address(), kStart);
+    }
+}
+
+// The site's own pages load however they were started: a script's click on
+// a link written with characters strict parsing refuses is followed too.
+TEST_F(BoundaryTest, ScriptsFollowSiteLinksWithRawCharacters) {
+    const char* paths[] = {"/a|b", "/list[1]", "/t{x}^y"};
+    std::string links;
+    for (int i = 0; i < int(std::size(paths)); ++i)
+        links += "<a id=l" + std::to_string(i) + " href='" + paths[i] + "'>" + paths[i] + "</a>";
+    launchOn(links);
+    for (int i = 0; i < int(std::size(paths)); ++i) {
+        const std::string path = paths[i];
+        SCOPED_TRACE(path);
+        site->divert(kSiteHost, path, "status");
+        // Later than WebKit carries a script's gesture on: nobody tapped.
+        evaluate("setTimeout(function () { document.getElementById('l" + std::to_string(i) +
+                 "').click(); }, 1500); true");
+        EXPECT_TRUE(waitFor([&] { return address() != kStart; }, 10)) << "the link was not followed";
+        EXPECT_EQ(address().rfind("https://app.tavrine.example/", 0), 0u) << address();
+        evaluate("history.back(); true");
+        ASSERT_TRUE(pageLoaded("document.title === 'start'"));
+    }
+    EXPECT_TRUE(launchedAddresses().empty());
+    EXPECT_EQ(alert(), nullptr);
+}
+
+// A tapped site link whose server sends the user to Telegram, while an ad
+// frame navigates between the tap's decision and the start of its load: the
+// load keeps its tap.
+TEST_F(BoundaryTest, AFramesNavigationDoesNotTakeATappedLoadsTap) {
+    site->divert(kSiteHost, "/go", "redirect?to=https://t.me/velmora_news");
+    servePage(kAdsHost, "/slot.html", "<!doctype html><title>slot</title>");
+    launchOn("<a id=go href='/go' style='display:block;height:80px'>go</a>"
+             "<iframe id=ad src='https://ads.example/slot.html'></iframe><script>"
+             "document.getElementById('go').addEventListener('click', function () {"
+             " var ad = document.getElementById('ad');"
+             " [0, 0, 1, 2, 3, 5].forEach(function (ms, i) { setTimeout(function () {"
+             " ad.src = 'https://ads.example/slot.html?' + i; }, ms); }); });</script>");
+    ASSERT_TRUE(tap("#go"));
+    ASSERT_TRUE(waitFor([&] { return !launchedAddresses().empty(); }, 10)) << "the tapped link was dropped";
+    settle(1);
+    EXPECT_EQ(launchedAddresses(), std::vector<std::string>{"https://t.me/velmora_news"});
+    EXPECT_EQ(address(), kStart);
+}
+
+// The extension's folder reached through a symbolic link, as a prefix under
+// a home folder that is a link is: the web processes still load it, so the
+// page has its bridge and the main frame its gate.
+TEST_F(BoundaryTest, TheExtensionIsFoundThroughASymbolicLink) {
+    const auto real = folder / "real" / "lib" / "tavrine";
+    std::filesystem::create_directories(real);
+    std::filesystem::copy_file(std::filesystem::path(TAVRINE_TEST_EXTENSION_DIR) /
+                                   wire::ExtensionSetup::kModuleFileName,
+                               real / wire::ExtensionSetup::kModuleFileName);
+    std::filesystem::create_directory_symlink(folder / "real", folder / "home");
+    auto options = deviceOptions();
+    options.extensionDirectory = folder / "home" / "lib" / "tavrine";
+    std::vector<std::string> told;
+    options.brokenInstallation = [&](const std::string& problem) { told.push_back(problem); };
+    servePage(kSiteHost, "/app/index.html", sitePage("start", ""));
+    launch(std::move(options));
+    ASSERT_TRUE(pageLoaded("document.title === 'start'"));
+    evaluate("window.Deruzar.immersive(true); true");
+    EXPECT_TRUE(waitFor([&] { return controller->immersive; }, 10)) << "the page's bridge is dead";
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+// A web process that runs without the extension would show the site with
+// no bridge and no main-frame gate: the app shows nothing of it and says so.
+TEST_F(BoundaryTest, AWebProcessWithoutTheExtensionShowsNothingAndIsReported) {
+    std::filesystem::create_directories(folder / "no-extension");
+    auto options = deviceOptions();
+    options.extensionDirectory = folder / "no-extension";
+    std::vector<std::string> told;
+    options.brokenInstallation = [&](const std::string& problem) { told.push_back(problem); };
+    servePage(kSiteHost, "/app/index.html", sitePage("start", ""));
+    launch(std::move(options));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }, 20)) << "nobody was told";
+    EXPECT_NE(told.front().find("extension"), std::string::npos) << told.front();
+    settle(1);
+    EXPECT_NE(evaluate("document.title"), JsValue("start")) << "the page shows without its gate";
+    EXPECT_TRUE(launchedAddresses().empty());
 }
 
 // A frame of another host posting huge messages: they are dropped unread, and

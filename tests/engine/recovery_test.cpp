@@ -126,6 +126,26 @@ TEST_F(RecoveryTest, ADeadNetworkProcessIsRestartedAndTheSessionCookieSurvives) 
     EXPECT_EQ(alert(), nullptr);
 }
 
+// A web process that dies before any page was drawn: the page being loaded
+// (the start page at launch) comes back, by the same rule as a page that was
+// shown: once, and the alert when it dies again at once.
+TEST_F(RecoveryTest, AWebProcessThatDiesBeforeTheFirstPageBringsTheStartPageBack) {
+    site->divert(kSiteHost, "/app", "hang");
+    launch();
+    ASSERT_TRUE(waitFor([&] { return startPageLoads() > 0; }, 20)) << "the start page was never asked for";
+    settle(0.5);
+    const int before = startPageLoads();
+    crashWebProcess();
+    site->divert(kSiteHost, "/app", "");
+    ASSERT_TRUE(pageLoaded("document.title === 'start'")) << "the start page came back";
+    EXPECT_EQ(startPageLoads(), before + 1);
+    EXPECT_EQ(address(), "https://app.tavrine.example/app");
+    EXPECT_TRUE(bridgeWorks());
+    EXPECT_EQ(alert(), nullptr);
+    crashWebProcess();
+    EXPECT_TRUE(offlineAlertShows(30));
+}
+
 // A site page whose server takes the connection and never answers ends in
 // the offline alert after the app's time-out, reached by a tap as much as by
 // the app's own load. A frame that hangs as long leaves the page alone.

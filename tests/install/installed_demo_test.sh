@@ -15,7 +15,7 @@ mv "$work/installed" "$work/moved"
 prefix=$work/moved
 
 id=example.tavrine.Tavrine
-for file in bin/tavrine bin/tavrine-demo lib/tavrine/libtavrine-page-messages.so \
+for file in bin/tavrine bin/tavrine-demo lib/tavrine/libtavrine-web-process-extension.so \
             share/tavrine/site/app/app/index.html share/tavrine/site/app/api/app/ipa \
             share/tavrine/site/media/posters/moon-blade.svg \
             share/applications/$id.desktop share/applications/$id.Demo.desktop \

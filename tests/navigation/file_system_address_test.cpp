@@ -42,6 +42,18 @@ TEST(FileSystemAddress, TellsFileSystemsByTheirSchemeInAnyCase) {
         {"ghelp:///usr/share/help/C/gnome-help/index.page", true},
         {"man:/etc/passwd", true},
         {"info:coreutils", true},
+        // An address wrapped in another is judged by what it wraps.
+        {"view-source:file:///etc/passwd", true},
+        {"VIEW-SOURCE:FILE:///etc/passwd", true},
+        {"view-source:view-source:file:///etc/passwd", true},
+        {"jar:file:///tmp/a.zip!/index.html", true},
+        {"feed:smb://files.example/share", true},
+        {"blob:file:///0f3a", true},
+        {"x-wrapper:resource:///org/gtk/a.css", true},
+        {"view-source:file%3A%2F%2F%2Fetc%2Fpasswd", true},
+        {"view-source:https://app.tavrine.example/app", false},
+        {"feed:https://app.tavrine.example/rss?file=/etc/passwd", false},
+        {"urn:isbn:0451450523", false},
         // Everything else opens as before.
         {"https://app.tavrine.example/files/tavrine.ipa", false},
         {"http://files.example/a", false},
@@ -61,6 +73,25 @@ TEST(FileSystemAddress, TellsFileSystemsByTheirSchemeInAnyCase) {
         ASSERT_TRUE(url) << text;
         EXPECT_EQ(isFileSystemAddress(*url), fileSystem) << text;
     }
+}
+
+}  // namespace
+}  // namespace tavrine
+
+namespace tavrine {
+namespace {
+
+// However deep a page nests its wrappers, the file inside is found, or the
+// address is refused whole.
+TEST(FileSystemAddress, DeepWrappingIsRefused) {
+    std::string wrapped = "https://files.example/a";
+    for (int depth = 0; depth < 40; ++depth) wrapped = "view-source:" + wrapped;
+    auto url = Url::parse(wrapped);
+    ASSERT_TRUE(url);
+    EXPECT_TRUE(isFileSystemAddress(*url));
+    auto shallow = Url::parse("view-source:view-source:https://files.example/a");
+    ASSERT_TRUE(shallow);
+    EXPECT_FALSE(isFileSystemAddress(*shallow));
 }
 
 }  // namespace

@@ -76,14 +76,29 @@ TEST(UpdateManifest, RefusesBodiesThatAreNotAUsableManifest) {
         R"({"versionCode":58,"url":{"href":"/a"}})",
         R"({"versionCode":58,"url":"https://exa mple.org/t.ipa"})",
         R"({"versionCode":58,"url":"/files/%zz.ipa"})",
-        // A package on a file system would never be opened.
-        R"({"versionCode":58,"url":"file:///tmp/tavrine.ipa"})",
-        R"({"versionCode":58,"url":"FILE:///tmp/tavrine.ipa"})",
-        R"({"versionCode":58,"url":"smb://files.example/share/tavrine.ipa"})",
-        R"({"versionCode":58,"url":"admin:///etc/shadow"})",
-        R"({"versionCode":58,"url":"help:tavrine"})",
     };
     for (const char* body : bodies) EXPECT_FALSE(parseUpdateManifest(std::string(body), siteURL())) << body;
+}
+
+// A package on a file system is read like any other, so the build can still
+// be compared; it is never offered.
+TEST(UpdateManifest, APackageOnAFileSystemIsReadButNeverOffered) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"versionCode":58,"url":"file:///tmp/tavrine.ipa"})", false},
+        {R"({"versionCode":58,"url":"FILE:///tmp/tavrine.ipa"})", false},
+        {R"({"versionCode":58,"url":"smb://files.example/share/tavrine.ipa"})", false},
+        {R"({"versionCode":58,"url":"admin:///etc/shadow"})", false},
+        {R"({"versionCode":58,"url":"help:tavrine"})", false},
+        {R"({"versionCode":58,"url":"view-source:file:///etc/passwd"})", false},
+        {R"({"versionCode":58,"url":"/files/tavrine.ipa"})", true},
+        {R"({"versionCode":58,"url":"tg://resolve?domain=velmora_news"})", true},
+    };
+    for (const auto& [body, offered] : cases) {
+        auto manifest = parseUpdateManifest(std::string(body), siteURL());
+        ASSERT_TRUE(manifest) << body;
+        EXPECT_EQ(manifest->versionCode, 58) << body;
+        EXPECT_EQ(packageCanBeOffered(*manifest), offered) << body;
+    }
 }
 
 }  // namespace

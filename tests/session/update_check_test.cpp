@@ -162,8 +162,12 @@ TEST_F(UpdateCheckTest, OutcomeDependsOnTheBodyTheBuildAndForce) {
         {"package on a share, forced", true, {manifest(58, "sftp://files.example/tavrine.ipa"), 200, {}}, {kCheckFailed},
          false},
         {"package on a share, silent", false, {manifest(58, "Smb://files.example/tavrine.ipa"), 200, {}}, {}, false},
-        {"local package, current build", true, {manifest(57, "file:///tmp/tavrine.ipa"), 200, {}}, {kCheckFailed},
-         false},
+        {"wrapped local package, forced", true,
+         {manifest(58, "view-source:file:///etc/passwd"), 200, {}}, {kCheckFailed}, false},
+        // The package address matters only when an update is offered.
+        {"local package, current build, forced", true, {manifest(57, "file:///tmp/tavrine.ipa"), 200, {}},
+         {kAlreadyNewest}, false},
+        {"local package, current build, silent", false, {manifest(57, "file:///tmp/tavrine.ipa"), 200, {}}, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

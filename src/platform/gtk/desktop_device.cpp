@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string_view>
 
 #include "platform/gtk/closed_window_surfaces.hpp"
@@ -62,6 +63,11 @@ DesktopDevice::DesktopDevice(DeviceOptions options) : options_(std::move(options
     engineOptions.cacheDirectory =
         privateFolder(orDefault(options_.cacheDirectory, userFolder("cache", options_.folderName)));
     engineOptions.route = options_.route;
+    engineOptions.brokenInstallation = options_.brokenInstallation
+                                           ? options_.brokenInstallation
+                                           : [](const std::string& problem) {
+                                                 std::fprintf(stderr, "broken installation: %s\n", problem.c_str());
+                                             };
     // Saves go under the cache folder: it is the user's own and on disk, where
     // the shared temporary folder may be in memory (a save may be 1 GiB) and
     // holds names that other users can take first.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ struct DeviceOptions {
     std::string folderName = "tavrine";
     // Empty: the desktop's save dialog.
     std::shared_ptr<ExportChooser> exportChooser;
+    // Told when a web process runs without the page-message extension (a
+    // page with no bridge and no main-frame gate, which the app will not
+    // show): the installation is broken. Empty: a line on the standard error.
+    std::function<void(const std::string& problem)> brokenInstallation;
     // The program's GtkApplication, registered: the app's window becomes its
     // window. None for an app that runs without one (tests, benches).
     ::GtkApplication* application = nullptr;

@@ -196,13 +196,6 @@ void DesktopRootView::forgetLabel(DesktopLabel* label) {
     std::erase(labels_, label);
 }
 
-std::vector<GtkWidget*> DesktopRootView::labelWidgets() const {
-    std::vector<GtkWidget*> out;
-    for (DesktopLabel* label : labels_)
-        if (gtk_widget_get_visible(label->widget())) out.push_back(label->widget());
-    return out;
-}
-
 void DesktopRootView::allocate(int width, int height) {
     if (webView_) {
         // Only the bottom edge moves (above a keyboard); the others stay at 0.

@@ -42,9 +42,6 @@ public:
     void snapshotBackground(GtkSnapshot* snapshot, int width, int height) const;
     void forgetLabel(DesktopLabel* label);
 
-    // The labels on screen, bottom-most first.
-    std::vector<GtkWidget*> labelWidgets() const;
-
 private:
     GtkWidget* widget_ = nullptr;
     GtkWidget* webView_ = nullptr;

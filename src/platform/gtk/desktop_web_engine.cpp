@@ -44,6 +44,12 @@ void refuseDownload(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
 }  // namespace
 
 DesktopWebEngine::DesktopWebEngine(EngineOptions options) : options_(std::move(options)) {
+    // WebKit's sandbox binds the folder as named, and a path through a
+    // symbolic link (a prefix under a home folder that is one) leads nowhere
+    // in there: the web processes would run without the extension.
+    std::error_code error;
+    if (auto real = std::filesystem::canonical(options_.extensionDirectory, error); !error)
+        options_.extensionDirectory = std::move(real);
     context_ = webkit_web_context_new();
     g_signal_connect(context_, "initialize-web-process-extensions", G_CALLBACK(initializeExtensions), this);
     // Must happen before the first web view starts a web process.
@@ -101,7 +107,10 @@ std::shared_ptr<WebView> DesktopWebEngine::makeWebView(const WebViewConfiguratio
                                     if (trusted) trustRoute(session.get(), route, trusted);
                                 }};
     }
-    return std::make_shared<DesktopWebView>(context_, session_, configuration, std::move(routeTrust));
+    auto missing = [told = options_.brokenInstallation, folder = options_.extensionDirectory] {
+        if (told) told("the page-message extension of " + folder.string() + " does not run in the web process");
+    };
+    return std::make_shared<DesktopWebView>(context_, session_, configuration, std::move(routeTrust), missing);
 }
 
 }  // namespace tavrine::gtk

@@ -3,6 +3,7 @@
 #include <webkit/webkit.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +20,8 @@ struct EngineOptions {
     std::filesystem::path dataDirectory;
     std::filesystem::path cacheDirectory;
     std::optional<NetworkRoute> route;
+    // Told when a web process shows a page without the extension.
+    std::function<void(const std::string& problem)> brokenInstallation;
 };
 
 // One web context with the page-message extension, and one persistent network

@@ -8,6 +8,7 @@
 #include "platform/gtk/script_dialogs.hpp"
 #include "platform/gtk/web_view_settings.hpp"
 #include "platform/gtk/wire/capture_report.hpp"
+#include "platform/gtk/wire/extension_setup.hpp"
 #include "platform/gtk/wire/link_click.hpp"
 #include "platform/gtk/wire/page_channel.hpp"
 
@@ -46,7 +47,8 @@ WebViewDecider::Termination terminationOf(WebKitWebProcessTerminationReason reas
 }  // namespace
 
 DesktopWebView::DesktopWebView(WebKitWebContext* context, WebKitNetworkSession* session,
-                               const WebViewConfiguration& configuration, std::optional<RouteTrust> routeTrust)
+                               const WebViewConfiguration& configuration, std::optional<RouteTrust> routeTrust,
+                               std::function<void()> extensionMissing)
     : view_([&] {
           g_autoptr(WebKitUserContentManager) content = contentFor(configuration);
           g_autoptr(WebKitSettings) settings = settingsFor(configuration);
@@ -55,6 +57,8 @@ DesktopWebView::DesktopWebView(WebKitWebContext* context, WebKitNetworkSession* 
                                                     nullptr));
           return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
       }()),
+      checks_(g_cancellable_new()),
+      extensionMissing_(std::move(extensionMissing)),
       commands_(std::make_unique<EngineCommands>(view_, std::move(routeTrust), [this] { decider_.timerFired(); })),
       decider_(*commands_) {
     if (configuration.userContentController) handlers_ = configuration.userContentController->scriptMessageHandlers;
@@ -67,10 +71,18 @@ DesktopWebView::DesktopWebView(WebKitWebContext* context, WebKitNetworkSession* 
     g_signal_connect(view_, "permission-request", G_CALLBACK(onPermissionRequest), this);
     g_signal_connect(view_, "user-message-received", G_CALLBACK(onUserMessage), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+    // Sees the user's presses, touches and keys before the page does.
+    input_ = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
+    g_signal_connect(input_, "event", G_CALLBACK(onInput), this);
+    gtk_widget_add_controller(GTK_WIDGET(view_), input_);
 }
 
 DesktopWebView::~DesktopWebView() {
     pageChannels_.clear();
+    g_cancellable_cancel(checks_);
+    g_object_unref(checks_);
+    gtk_widget_remove_controller(GTK_WIDGET(view_), input_);
     g_signal_handlers_disconnect_by_data(view_, this);
     commands_->stopTimer();
     g_object_unref(view_);
@@ -113,6 +125,9 @@ void DesktopWebView::reload() {
 }
 
 void DesktopWebView::evaluateJavaScript(const std::string& script, std::function<void(ScriptOutcome)> completion) {
+    // WebKit runs the app's own script as the user's gesture; it is as much
+    // an input as a tap (see Taps).
+    decider_.userInput();
     if (!completion) {
         webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
         return;
@@ -179,6 +194,7 @@ void DesktopWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
             break;
         case WEBKIT_LOAD_COMMITTED:
             self->decider_.loadCommitted(self->shown());
+            self->checkExtension();
             break;
         case WEBKIT_LOAD_FINISHED:
             self->decider_.loadFinished();
@@ -201,11 +217,10 @@ gboolean DesktopWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, cha
 gboolean DesktopWebView::onTlsErrors(WebKitWebView*, char* failingUri, GTlsCertificate* certificate,
                                      GTlsCertificateFlags, gpointer data) {
     auto* self = static_cast<DesktopWebView*>(data);
-    const std::string address = failingUri ? failingUri : "";
-    auto url = parseEngineAddress(address);
-    auto host = url ? url->host() : std::nullopt;
-    const bool vouches = host && self->commands_->routeVouches(*host, certificate);
-    return self->decider_.tlsRefused(address, vouches);
+    self->commands_->setPresentedCertificate(certificate);
+    const bool takenOver = self->decider_.tlsRefused(failingUri ? failingUri : "");
+    self->commands_->setPresentedCertificate(nullptr);
+    return takenOver;
 }
 
 void DesktopWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
@@ -214,6 +229,40 @@ void DesktopWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerm
     // What the process sent before it died is handled before its death.
     self->drainPageChannels();
     self->decider_.webProcessEnded(terminationOf(reason));
+}
+
+gboolean DesktopWebView::onInput(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
+    switch (gdk_event_get_event_type(event)) {
+        case GDK_BUTTON_PRESS:
+        case GDK_TOUCH_BEGIN:
+        case GDK_KEY_PRESS:
+            static_cast<DesktopWebView*>(data)->decider_.userInput();
+            break;
+        default:
+            break;
+    }
+    return FALSE;
+}
+
+// A web process without the extension shows the site with no bridge and, worse,
+// no main-frame gate (a sandbox that cannot reach the extension's folder
+// loads none, and says nothing). Each page shown is checked in the process
+// that shows it; a page from such a process is taken away at once.
+void DesktopWebView::checkExtension() {
+    webkit_web_view_send_message_to_page(
+        view_, webkit_user_message_new(wire::ExtensionSetup::kPresenceCheck, nullptr), checks_,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            g_autoptr(GError) error = nullptr;
+            g_autoptr(WebKitUserMessage) reply =
+                webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            // Cancelled: the view is gone. Any other failure (the process
+            // died meanwhile) says nothing of the extension.
+            if (!g_error_matches(error, WEBKIT_USER_MESSAGE_ERROR, WEBKIT_USER_MESSAGE_UNHANDLED_MESSAGE)) return;
+            auto* self = static_cast<DesktopWebView*>(data);
+            webkit_web_view_terminate_web_process(self->view_);
+            if (self->extensionMissing_) self->extensionMissing_();
+        },
+        this);
 }
 
 // --- page dialogs and media

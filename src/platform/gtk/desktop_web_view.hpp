@@ -2,6 +2,7 @@
 
 #include <webkit/webkit.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,16 +16,19 @@
 
 namespace tavrine::gtk {
 
-// The one web view, a WebKitWebView. It only carries WebKit's signals to the
-// decider (rules/web_view_decider.hpp), which decides every one of them, and
-// the decider's commands back to WebKit (EngineCommands). Page messages
-// arrive from the web-process extension on a channel of each page's own
-// (PageChannelReader), everything else the extension reports as user
-// messages.
+// The one web view, a WebKitWebView. It carries WebKit's signals, and the
+// user's presses, touches and keys on the view, to the decider
+// (rules/web_view_decider.hpp), which decides every one of them, and the
+// decider's commands back to WebKit (EngineCommands). Page messages arrive
+// from the web-process extension on a channel of each page's own
+// (PageChannelReader); link clicks and capture reports as user messages;
+// each page shown asks its web process whether the extension runs there.
 class DesktopWebView : public WebView {
 public:
+    // extensionMissing: told when a page is shown by a web process that does
+    // not run the extension (after the view has been emptied).
     DesktopWebView(WebKitWebContext* context, WebKitNetworkSession* session, const WebViewConfiguration& configuration,
-                   std::optional<RouteTrust> routeTrust);
+                   std::optional<RouteTrust> routeTrust, std::function<void()> extensionMissing);
     ~DesktopWebView() override;
 
     WebKitWebView* widget() const { return view_; }
@@ -51,6 +55,9 @@ private:
     static gboolean onPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer);
     static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+    static gboolean onInput(GtkEventControllerLegacy*, GdkEvent*, gpointer);
+    // Asks the web process that shows the page whether the extension runs there.
+    void checkExtension();
 
     // The view's address now, as the engine wrote it; empty for none.
     std::string shown() const;
@@ -63,6 +70,9 @@ private:
     void deliver(const PageRecord& record);
 
     WebKitWebView* view_ = nullptr;
+    GtkEventController* input_ = nullptr;
+    GCancellable* checks_ = nullptr;
+    std::function<void()> extensionMissing_;
     std::weak_ptr<UIDelegate> ui_;
     std::vector<std::pair<std::string, std::weak_ptr<ScriptMessageHandler>>> handlers_;
     Color background_;

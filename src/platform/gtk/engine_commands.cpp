@@ -24,8 +24,8 @@ std::uint64_t EngineCommands::hold(WebKitPermissionRequest* request) {
     return nextPermission_;
 }
 
-bool EngineCommands::routeVouches(const std::string& host, GTlsCertificate* presented) const {
-    return routeTrust_ && routeTrust_->vouches(host, presented);
+bool EngineCommands::routeVouches(const std::string& host) {
+    return routeTrust_ && presented_ && routeTrust_->vouches(host, presented_);
 }
 
 std::string EngineCommands::load(const UrlRequest& request, bool asNewWindowRequest) {

@@ -21,7 +21,8 @@ struct RouteTrust {
 
 // Carries out on a WebKitWebView what the decider has the engine do, and
 // holds the engine's objects the decider only names: the new-window request
-// being decided, the permission requests waiting for their answer, the timer.
+// being decided, the certificate a refused host presented, the permission
+// requests waiting for their answer, the timer.
 class EngineCommands : public WebViewDecider::Engine {
 public:
     EngineCommands(WebKitWebView* view, std::optional<RouteTrust> routeTrust, std::function<void()> timerFired);
@@ -33,15 +34,18 @@ public:
     // The engine's own request of the new-window action being decided, for
     // as long as it is; null when none.
     void setNewWindowRequest(WebKitURIRequest* request) { newWindowRequest_ = request; }
+    // The certificate a host presented and the engine refused, for as long
+    // as the refusal is being decided; null when none.
+    void setPresentedCertificate(GTlsCertificate* certificate) { presented_ = certificate; }
     // Keeps the request until it is answered; the id the decider names it by.
     std::uint64_t hold(WebKitPermissionRequest* request);
-    bool routeVouches(const std::string& host, GTlsCertificate* presented) const;
 
     std::string load(const UrlRequest& request, bool asNewWindowRequest) override;
     void reload() override;
     void stopLoading() override;
     void startTimer(double seconds) override;
     void stopTimer() override;
+    bool routeVouches(const std::string& host) override;
     void trustRoute(const std::string& host) override;
     void answerPermission(std::uint64_t request, bool granted) override;
     void note(const std::string& line) override;
@@ -51,6 +55,7 @@ private:
     std::optional<RouteTrust> routeTrust_;
     std::function<void()> timerFired_;
     WebKitURIRequest* newWindowRequest_ = nullptr;
+    GTlsCertificate* presented_ = nullptr;
     guint timer_ = 0;
     std::uint64_t nextPermission_ = 0;
     std::map<std::uint64_t, WebKitPermissionRequest*> permissions_;

@@ -4,6 +4,7 @@
 #include "platform/gtk/extension/link_watch.hpp"
 #include "platform/gtk/extension/main_frame_gate.hpp"
 #include "platform/gtk/extension/page_messages.hpp"
+#include "platform/gtk/wire/extension_setup.hpp"
 
 namespace tavrine::gtk {
 
@@ -32,6 +33,7 @@ void WebProcessExtension::pageCreated(WebKitWebProcessExtension*, WebKitWebPage*
     if (auto channel = PageChannel::open(page)) self.channels_[id] = std::move(channel);
     self.pageIds_[G_OBJECT(page)] = id;
     g_object_weak_ref(G_OBJECT(page), pageGone, &self);
+    g_signal_connect(page, "user-message-received", G_CALLBACK(messageReceived), nullptr);
 }
 
 // A page that goes closes its channel: the app then reads what is left and
@@ -48,6 +50,14 @@ void WebProcessExtension::post(guint64 pageId, std::string_view handler, std::st
                                bool mainFrame, std::span<const char> json) {
     auto channel = channels_.find(pageId);
     if (channel != channels_.end()) channel->second->send(handler, frameAddress, mainFrame, json);
+}
+
+// The UI process's check that this process runs the extension: without it a
+// page would have no bridge and no main-frame gate.
+gboolean WebProcessExtension::messageReceived(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
+    if (g_strcmp0(webkit_user_message_get_name(message), wire::ExtensionSetup::kPresenceCheck) != 0) return FALSE;
+    webkit_user_message_send_reply(message, webkit_user_message_new(wire::ExtensionSetup::kPresenceCheck, nullptr));
+    return TRUE;
 }
 
 }  // namespace tavrine::gtk

@@ -19,8 +19,9 @@ namespace tavrine::gtk {
 // It owns what the process knows of the app (the handler names, the capture
 // tokens) and is what every frame's scripts report through. Each new window
 // object gets, before any script of its page runs, the page-message handlers,
-// the capture watch and the link watch; each page gets the main-frame gate
-// and its channel for page messages.
+// the capture watch and the link watch; each page gets the main-frame gate,
+// its channel for page messages, and answers the UI process's check that the
+// extension runs in its process.
 class WebProcessExtension {
 public:
     WebProcessExtension(WebKitWebProcessExtension* extension, std::vector<std::string> handlerNames);
@@ -52,6 +53,7 @@ private:
                                     gpointer self);
     static void pageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer self);
     static void pageGone(gpointer self, GObject* page);
+    static gboolean messageReceived(WebKitWebPage* page, WebKitUserMessage* message, gpointer);
 
     WebKitWebProcessExtension* extension_;
     std::vector<std::string> handlerNames_;

@@ -19,6 +19,7 @@ LaunchedApp launchApp(::GtkApplication* application, DeviceOptions options) {
 namespace {
 
 struct Running {
+    const Program* program;
     LaunchOptions options;
     LaunchedApp app;
     int status = 0;
@@ -38,6 +39,14 @@ void activated(GApplication* application, gpointer data) {
         g_application_quit(application);
         return;
     }
+    // A web process that runs without the extension is a broken
+    // installation, as much as a missing extension file is at start: the
+    // view has been emptied, and the program ends saying why.
+    options->brokenInstallation = [running, application](const std::string& problem) {
+        std::fprintf(stderr, "%s: broken installation: %s\n", running->program->name, problem.c_str());
+        running->status = 2;
+        g_application_quit(application);
+    };
     running->app = launchApp(GTK_APPLICATION(application), std::move(*options));
 }
 
@@ -73,7 +82,7 @@ int runApp(const Program& program, LaunchOptions options) {
                      program.name);
         return 1;
     }
-    Running running{std::move(options), {}, 0};
+    Running running{&program, std::move(options), {}, 0};
     g_signal_connect(application, "activate", G_CALLBACK(activated), &running);
     // Runs until the app's window is closed: it is the application's only one.
     int status = g_application_run(G_APPLICATION(application), 0, nullptr);

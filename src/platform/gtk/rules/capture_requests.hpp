@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,15 @@ public:
     std::vector<Asker> possibleAskers() const;
     // A new page: the old page's frames ask no more.
     void clear();
+
+    // Puts a permission request to the app through ask, once for each frame
+    // that may be behind it, and answers it through answer, once: granted
+    // only when every one of those frames was granted. With no frame asking,
+    // the request comes from nowhere the app can vouch for and is refused at
+    // once; an answer that never comes refuses it when the last hold on the
+    // question goes, and a frame's second answer counts for nothing.
+    using Reply = std::function<void(bool granted)>;
+    void askEach(const std::function<void(const Asker&, Reply)>& ask, std::function<void(bool granted)> answer) const;
 
 private:
     std::map<std::uint64_t, Asker> open_;

@@ -55,6 +55,8 @@ void NavigationTracker::linkClicked(std::string address, bool inMainFrame, std::
 
 NavigationTracker::Answer NavigationTracker::navigation(const Navigation& navigation) {
     const auto click = std::exchange(click_, std::nullopt);
+    // A new navigation to an address decided before is a question of its own.
+    if (decidedAddress_ == navigation.address) decidedAddress_.reset();
     const bool followsClick =
         click && navigation.linkClicked && !navigation.redirect && click->address == navigation.address;
     const bool tapped = followsClick && click->tapped;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "navigation/host_rule.hpp"
 #include "navigation/site_address.hpp"
 #include "platform/engine_address.hpp"
 #include "platform/gtk/rules/main_frame_rule.hpp"
@@ -43,8 +42,9 @@ void WebViewDecider::appLoads(const UrlRequest& request) {
     if (!request.url) return;
     // The new-window request the app is loading in place of a second window.
     const bool asNewWindowRequest = newWindow_ && *newWindow_ == *request.url;
-    tracker_.appLoads(engine_.load(request, asNewWindowRequest));
-    nextTimeout_ = request.timeoutSeconds;
+    std::string address = engine_.load(request, asNewWindowRequest);
+    lifecycle_.appLoads(address, request.timeoutSeconds);
+    tracker_.appLoads(std::move(address));
 }
 
 void WebViewDecider::reloadAddress(const std::string& address) {
@@ -52,13 +52,10 @@ void WebViewDecider::reloadAddress(const std::string& address) {
 }
 
 void WebViewDecider::appReloads(std::string_view shownAddress) {
-    // WebKit reloads the page on screen; with none there (a first load that
-    // failed, a web process that died) its reload does nothing at all.
     // Loading what was lost is what a user who asked to try again expects.
-    if (processEnded_ && shownAddress_) return reloadAddress(*shownAddress_);
-    if (!committed_ && failedAddress_) return reloadAddress(*failedAddress_);
+    if (auto lost = lifecycle_.reloadTarget()) return reloadAddress(*lost);
     if (!shownAddress.empty()) tracker_.appLoads(std::string(shownAddress));
-    nextTimeout_.reset();
+    lifecycle_.engineReloads();
     engine_.reload();
 }
 
@@ -92,16 +89,26 @@ WebViewDecider::Policy WebViewDecider::navigationAsked(const Navigation& navigat
     const auto answer = tracker_.navigation(
         {navigation.address, false, navigation.redirect, navigation.linkClicked, shownAddress});
     // The app loads on the user's behalf (at launch, on "Повторить"), and a
-    // redirect hop of the main frame is as tapped as the navigation it belongs to.
-    const bool tapped = navigation.userGesture || answer.tappedLink ||
-                        answer.verdict == NavigationTracker::Verdict::askAsAppLoad ||
-                        (navigation.redirect && answer.verdict == NavigationTracker::Verdict::askAsMainFrame &&
-                         taps_.mainFrameLoadTapped());
+    // redirect hop of the main frame is as tapped as the navigation it belongs
+    // to (the engine marks a hop with the gesture of the navigation it
+    // belongs to, too). A navigation of its own that would leave the app
+    // takes the one way out the input gave.
+    const bool appLoad = answer.verdict == NavigationTracker::Verdict::askAsAppLoad;
+    const bool hopOfTappedLoad = navigation.redirect &&
+                                 answer.verdict == NavigationTracker::Verdict::askAsMainFrame &&
+                                 taps_.mainFrameLoadTapped();
+    const bool byUser = navigation.userGesture || answer.tappedLink;
+    const bool tapped = appLoad || hopOfTappedLoad ||
+                        (byUser && (navigation.redirect || mainFrameMayLoad(navigation.address) ||
+                                    taps_.takeLeaving()));
     taps_.navigationAsked(navigation.address, tapped);
     switch (answer.verdict) {
         case NavigationTracker::Verdict::askAsAppLoad:
-        case NavigationTracker::Verdict::askAsMainFrame:
-            return askAsMainFrame(navigation.address, navigation.request, shownAddress, tapped);
+        case NavigationTracker::Verdict::askAsMainFrame: {
+            const Policy policy = askAsMainFrame(navigation.address, navigation.request, shownAddress, tapped);
+            if (policy == Policy::use && !navigation.redirect) taps_.mainFrameNavigationAllowed(tapped);
+            return policy;
+        }
         case NavigationTracker::Verdict::askAsNewWindow:
         case NavigationTracker::Verdict::letThrough:
             break;
@@ -112,7 +119,7 @@ WebViewDecider::Policy WebViewDecider::navigationAsked(const Navigation& navigat
 WebViewDecider::Policy WebViewDecider::newWindowAsked(const Navigation& navigation) {
     const auto answer = tracker_.navigation({navigation.address, true, navigation.redirect, navigation.linkClicked, ""});
     const bool tapped = navigation.userGesture || answer.tappedLink;
-    if (!tapped && !isSitePage(navigation.address)) {
+    if (!isSitePage(navigation.address) && !(tapped && taps_.takeNewWindow())) {
         engine_.note("dropped a new window for " + navigation.address + " that the user did not open");
         return Policy::ignore;
     }
@@ -120,7 +127,7 @@ WebViewDecider::Policy WebViewDecider::newWindowAsked(const Navigation& navigati
 }
 
 void WebViewDecider::newWindowRequested(const Navigation& navigation) {
-    if (!navigation.userGesture && !isSitePage(navigation.address)) {
+    if (!isSitePage(navigation.address) && !(navigation.userGesture && taps_.takeNewWindow())) {
         engine_.note("dropped a new window for " + navigation.address + " that the user did not open");
         return;
     }
@@ -152,49 +159,40 @@ WebViewDecider::Policy WebViewDecider::responseArrived(const Response& response,
 // --- loads
 
 void WebViewDecider::loadStarted() {
-    loadFailed_ = false;
-    timedOut_ = false;
     taps_.mainFrameLoadStarted();
-    engine_.startTimer(nextTimeout_.value_or(kLoadTimeoutSeconds));
-    nextTimeout_.reset();
+    engine_.startTimer(lifecycle_.loadStarted());
 }
 
 void WebViewDecider::loadCommitted(std::string_view address) {
-    committed_ = true;
-    processEnded_ = false;
-    shownAddress_ = std::string(address);
+    lifecycle_.committed(std::string(address));
     taps_.mainFrameLoadEnded();
-    retried_.clear();
     engine_.stopTimer();
-    timedOut_ = false;
     // A new page: the old page's frames ask for nothing any more.
     captures_.clear();
 }
 
 void WebViewDecider::loadFinished() {
     // WebKit ends a failed load with a finished one too; the app hears only the failure.
-    if (loadFailed_) return;
+    if (!lifecycle_.endIsFinishedLoad()) return;
     if (auto delegate = navigation_.lock()) delegate->didFinishNavigation();
 }
 
 void WebViewDecider::timerFired() {
-    timedOut_ = true;
+    lifecycle_.timedOut();
     engine_.stopLoading();
 }
 
 void WebViewDecider::reportFailure(const LoadError& error, std::string_view address) {
-    if (!address.empty()) failedAddress_ = std::string(address);
+    lifecycle_.failureReported(address);
     if (auto delegate = navigation_.lock()) delegate->didFailProvisionalNavigation(error);
 }
 
 void WebViewDecider::loadFailed(const Failure& failure, std::string_view shownAddress) {
-    loadFailed_ = true;
     // A failure after the page began to arrive is not the app's concern, and
     // nothing of WebKit's own error page shows either way.
-    if (!failure.provisional) return;
+    if (!failure.provisional) return lifecycle_.failedLate();
     engine_.stopTimer();
-    const bool stoppedAtTimeOut = std::exchange(timedOut_, false);
-    if (stoppedAtTimeOut && isCancellation(failure.error) && !refusedAddress(failure.address)) {
+    if (lifecycle_.failedAtTimeOut(isCancellation(failure.error), refusedAddress(failure.address).has_value())) {
         taps_.mainFrameLoadEnded();
         return reportFailure({kNetworkErrorDomain, kTimedOutErrorCode}, failure.address);
     }
@@ -211,18 +209,13 @@ void WebViewDecider::loadFailed(const Failure& failure, std::string_view shownAd
     reportFailure(loadErrorOf(failure.error), failure.address);
 }
 
-// WebKit's network process can lose a certificate exception: one made while
-// the process of an earlier network session was still shutting down goes to
-// that process and dies with it. A refusal of exactly the certificate the
-// route vouches for is such a loss: the exception is made again and the page
+// A refusal of exactly the certificate the route vouches for is a lost
+// exception (see LoadLifecycle): the exception is made again and the page
 // loaded again, once; any other refusal is an ordinary failed load.
-bool WebViewDecider::tlsRefused(std::string_view address, bool routeVouches) {
+bool WebViewDecider::tlsRefused(std::string_view address) {
     auto url = parseEngineAddress(address);
     auto host = url ? url->host() : std::nullopt;
-    if (!routeVouches || !host || retried_.contains(std::string(address))) return false;
-    retried_.insert(std::string(address));
-    // WebKit still ends this load as finished; it did not finish.
-    loadFailed_ = true;
+    if (!host || !engine_.routeVouches(*host) || !lifecycle_.retryAfterCertificateRefusal(address)) return false;
     engine_.trustRoute(*host);
     UrlRequest request;
     request.url = url;
@@ -232,11 +225,10 @@ bool WebViewDecider::tlsRefused(std::string_view address, bool routeVouches) {
 
 void WebViewDecider::webProcessEnded(Termination reason) {
     engine_.stopTimer();
-    timedOut_ = false;
     captures_.clear();
     // The app ending the process itself (tearing the view down) is no crash.
+    lifecycle_.webProcessEnded(reason != Termination::requested);
     if (reason == Termination::requested) return;
-    processEnded_ = true;
     engine_.note(reason == Termination::crashed ? "the web process crashed"
                                                 : "the web process was ended for its memory");
     if (auto delegate = navigation_.lock()) delegate->webContentProcessDidTerminate();
@@ -246,6 +238,10 @@ void WebViewDecider::webProcessEnded(Termination reason) {
 
 void WebViewDecider::linkClicked(const LinkClick& click) {
     tracker_.linkClicked(click.address, click.mainFrame, click.target, click.trusted);
+}
+
+void WebViewDecider::userInput() {
+    taps_.userInput();
 }
 
 void WebViewDecider::captureStarted(std::uint64_t token, CaptureRequests::Asker asker) {
@@ -265,43 +261,20 @@ void WebViewDecider::captureSettled(std::uint64_t token) {
 bool WebViewDecider::permissionRequested(std::uint64_t request, MediaCaptureType type) {
     auto delegate = ui_.lock();
     if (!delegate) return false;
-    const auto askers = captures_.possibleAskers();
-    if (askers.empty()) {
-        engine_.answerPermission(request, false);
-        return true;
-    }
-    // Answers the engine once every frame's answer is in; if the app drops
-    // an answer, the request is refused when the last hold on it goes.
-    struct Tally {
-        Tally(std::weak_ptr<WebViewDecider*> decider, std::uint64_t request, std::size_t waiting)
-            : decider(std::move(decider)), request(request), waiting(waiting) {}
-        Tally(const Tally&) = delete;
-        Tally& operator=(const Tally&) = delete;
-        std::weak_ptr<WebViewDecider*> decider;
-        std::uint64_t request;
-        std::size_t waiting;
-        bool granted = true;
-        void answer(bool grant) {
-            waiting = 0;
-            if (auto self = decider.lock()) (*self)->engine_.answerPermission(request, grant);
-        }
-        ~Tally() {
-            if (waiting > 0) answer(false);
-        }
-    };
-    auto tally = std::make_shared<Tally>(self_, request, askers.size());
-    for (const auto& asker : askers) {
-        FrameInfo frame;
-        frame.isMainFrame = asker.mainFrame;
-        frame.request.url = parseEngineAddress(asker.frameAddress);
-        auto once = std::make_shared<bool>(false);
-        delegate->requestMediaCapturePermission(
-            originOf(frame.request.url), frame, type, [tally, once](PermissionDecision decision) {
-                if (std::exchange(*once, true) || tally->waiting == 0) return;
-                tally->granted = tally->granted && decision == PermissionDecision::grant;
-                if (--tally->waiting == 0) tally->answer(tally->granted);
-            });
-    }
+    captures_.askEach(
+        [&](const CaptureRequests::Asker& asker, CaptureRequests::Reply reply) {
+            FrameInfo frame;
+            frame.isMainFrame = asker.mainFrame;
+            frame.request.url = parseEngineAddress(asker.frameAddress);
+            delegate->requestMediaCapturePermission(originOf(frame.request.url), frame, type,
+                                                    [reply = std::move(reply)](PermissionDecision decision) {
+                                                        reply(decision == PermissionDecision::grant);
+                                                    });
+        },
+        // Answers to the engine outlive nothing of this.
+        [decider = std::weak_ptr<WebViewDecider*>(self_), request](bool granted) {
+            if (auto self = decider.lock()) (*self)->engine_.answerPermission(request, granted);
+        });
     return true;
 }
 
@@ -309,10 +282,9 @@ std::optional<FrameInfo> WebViewDecider::pageMessageFrame(std::string_view frame
     FrameInfo frame;
     frame.isMainFrame = mainFrame;
     frame.request.url = parseEngineAddress(frameAddress);
-    auto host = frame.request.url ? frame.request.url->host() : std::nullopt;
-    // The same rule the dispatcher applies, applied before a byte of the
-    // message is read: a hostile frame's text costs nothing.
-    if (!host || !isSiteHost(*host)) return std::nullopt;
+    // The dispatcher's own rule, applied before a byte of the message is
+    // read: a hostile frame's text costs nothing.
+    if (!isSiteFrameAddress(frame.request.url)) return std::nullopt;
     return frame;
 }
 

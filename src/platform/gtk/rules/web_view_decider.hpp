@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "platform/gtk/rules/capture_requests.hpp"
 #include "platform/gtk/rules/engine_error.hpp"
+#include "platform/gtk/rules/load_lifecycle.hpp"
 #include "platform/gtk/rules/navigation_tracker.hpp"
 #include "platform/gtk/rules/taps.hpp"
 #include "platform/web_view.hpp"
@@ -27,9 +27,9 @@ namespace tavrine::gtk {
 //   (Taps);
 // - that every main-frame load ends: the engine has no time-out of its own,
 //   so each one gets the time-out of the app's loads, from the moment the
-//   engine starts it until the server answers or the page commits;
-// - what the app hears of a failed load, and what "reload" means when no page
-//   is on screen (a failed first load, a web process that died);
+//   engine starts it until the server answers or the page commits; what the
+//   app hears of a failed load, and what "reload" means when no page is on
+//   screen (LoadLifecycle);
 // - the camera and microphone, put to the app once for each frame that may be
 //   asking (CaptureRequests);
 // - which page messages are worth reading at all.
@@ -50,6 +50,9 @@ public:
         // One timer at a time: starting it again replaces it.
         virtual void startTimer(double seconds) = 0;
         virtual void stopTimer() = 0;
+        // Whether the app's own route vouches for the certificate the host
+        // presented in the refusal being decided.
+        virtual bool routeVouches(const std::string& host) = 0;
         // Trusts the route's certificate for the host once more.
         virtual void trustRoute(const std::string& host) = 0;
         virtual void answerPermission(std::uint64_t request, bool granted) = 0;
@@ -82,9 +85,7 @@ public:
     };
     enum class Termination { crashed, exceededMemory, requested };
 
-    // How long a main-frame load may wait for its server, unless the app's
-    // load asked for another time.
-    static constexpr double kLoadTimeoutSeconds = 60;
+    static constexpr double kLoadTimeoutSeconds = LoadLifecycle::kLoadTimeoutSeconds;
 
     explicit WebViewDecider(Engine& engine);
     ~WebViewDecider();
@@ -109,10 +110,12 @@ public:
     void loadFinished();
     void loadFailed(const Failure& failure, std::string_view shownAddress);
     void timerFired();
-    // A certificate was refused; routeVouches: it is the one the app's route
-    // trusts for that host. True when the decider took the load over.
-    bool tlsRefused(std::string_view address, bool routeVouches);
+    // A certificate was refused. True when the decider took the load over.
+    bool tlsRefused(std::string_view address);
     void linkClicked(const LinkClick& click);
+    // The user's own input on the page (a press, a touch, a key), or a
+    // script the app runs there: what it starts may leave the app once.
+    void userInput();
     void captureStarted(std::uint64_t token, CaptureRequests::Asker asker);
     void captureSettled(std::uint64_t token);
     // False when no app is there to ask: the engine's own answer stands.
@@ -141,15 +144,8 @@ private:
     // Answers to the engine's permission requests outlive nothing of this.
     std::shared_ptr<WebViewDecider*> self_;
 
-    std::optional<Url> newWindow_;        // the new-window request being decided
-    std::optional<double> nextTimeout_;   // the time-out of the app's load about to start
-    bool timedOut_ = false;               // the running load was stopped at its time-out
-    bool loadFailed_ = false;             // the running load failed: its end is no finished load
-    bool committed_ = false;              // a page has been shown
-    std::optional<std::string> failedAddress_;  // the last main-frame load that failed
-    std::optional<std::string> shownAddress_;   // the page last committed
-    bool processEnded_ = false;                 // the web process died and nothing has committed since
-    std::set<std::string> retried_;             // loaded again after a certificate refusal
+    LoadLifecycle lifecycle_;
+    std::optional<Url> newWindow_;  // the new-window request being decided
 };
 
 }  // namespace tavrine::gtk

@@ -10,8 +10,12 @@ namespace tavrine::wire {
 // What the UI process hands every web process it starts: the extension's
 // module and entry point, and its initialisation data.
 struct ExtensionSetup {
-    static constexpr const char* kModuleFileName = "libtavrine-page-messages.so";
+    static constexpr const char* kModuleFileName = "libtavrine-web-process-extension.so";
     static constexpr const char* kEntryPoint = "webkit_web_process_extension_initialize_with_user_data";
+    // The UI process asks each page this, by name, once a page of it is shown;
+    // only the extension answers it (WebKit answers a page without it with
+    // an unhandled-message error).
+    static constexpr const char* kPresenceCheck = "tavrine.extension-present";
     // the names of the page-message handlers to install
     static constexpr const char* kType = "(as)";
 
