@@ -1,13 +1,13 @@
 #include "bench_support.hpp"
 
-#include "platform/gtk/wire/extension_setup.hpp"
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include "platform/gtk/wire/extension_setup.hpp"
 
 namespace tavrine::bench {
 namespace {
@@ -144,8 +144,9 @@ WebProcesses webProcesses() {
     WebProcesses found;
     for (pid_t pid : processTree(getpid())) {
         if (processName(pid) != "WebKitWebProces") continue;
-        const bool app = readText("/proc/" + std::to_string(pid) + "/maps").find(wire::ExtensionSetup::kModuleFileName) !=
-                         std::string::npos;
+        const bool app =
+            readText("/proc/" + std::to_string(pid) + "/maps").find(wire::ExtensionSetup::kModuleFileName) !=
+            std::string::npos;
         if (app && !found.app)
             found.app = pid;
         else

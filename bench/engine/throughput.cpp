@@ -89,8 +89,8 @@ int runThroughput(int chunks, int rounds, int slowBusyMs) {
         const double appRate = megabytes / appStream->seconds, bareRate = megabytes / bareStream->seconds;
         const double perMb = 1000 / megabytes;
         std::printf("%5d  %8.0f  %9.0f  %5.2f             %6.2f %6.2f %6.2f %6.2f%s\n", round, appRate, bareRate,
-                    appRate / bareRate, appStream->webCpu * perMb, appStream->uiCpu * perMb,
-                    bareStream->webCpu * perMb, bareStream->uiCpu * perMb, round == 0 ? "  (warm-up)" : "");
+                    appRate / bareRate, appStream->webCpu * perMb, appStream->uiCpu * perMb, bareStream->webCpu * perMb,
+                    bareStream->uiCpu * perMb, round == 0 ? "  (warm-up)" : "");
         std::fflush(stdout);
         if (round == 0) continue;
         appRates.push_back(appRate);
@@ -101,9 +101,8 @@ int runThroughput(int chunks, int rounds, int slowBusyMs) {
         bareUi.push_back(bareStream->uiCpu * perMb);
     }
     const double appMedian = median(appRates), bareMedian = median(bareRates);
-    std::printf("median %7.0f  %9.0f  %5.2f             %6.2f %6.2f %6.2f %6.2f  (target: ratio >= 0.90)\n",
-                appMedian, bareMedian, appMedian / bareMedian, median(appWeb), median(appUi), median(bareWeb),
-                median(bareUi));
+    std::printf("median %7.0f  %9.0f  %5.2f             %6.2f %6.2f %6.2f %6.2f  (target: ratio >= 0.90)\n", appMedian,
+                bareMedian, appMedian / bareMedian, median(appWeb), median(appUi), median(bareWeb), median(bareUi));
     return 0;
 }
 

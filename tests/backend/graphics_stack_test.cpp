@@ -12,8 +12,8 @@ TEST(GraphicsStack, WebKitsSwitchesAreOnWhenSetToAnythingButZero) {
         const char* value;
         bool on;
     };
-    for (const Case& c : {Case{nullptr, false}, Case{"0", false}, Case{"1", true}, Case{"", true},
-                          Case{"yes", true}, Case{"00", true}})
+    for (const Case& c :
+         {Case{nullptr, false}, Case{"0", false}, Case{"1", true}, Case{"", true}, Case{"yes", true}, Case{"00", true}})
         EXPECT_EQ(engineSwitchOn(c.value), c.on) << (c.value ? c.value : "(unset)");
 }
 
@@ -23,16 +23,13 @@ TEST(GraphicsStack, ViewTransitionsStayOnlyWhereTheDmaBufRendererDrawsWithGl) {
         bool drawn;
     };
     const Case cases[] = {
-        {{false, false, true}, true},
-        {{true, false, true}, false},
-        {{false, true, true}, false},
-        {{false, false, false}, false},
-        {{true, true, false}, false},
+        {{false, false, true}, true},   {{true, false, true}, false}, {{false, true, true}, false},
+        {{false, false, false}, false}, {{true, true, false}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(viewTransitionsDraw(c.stack), c.drawn)
-            << "dmabuf off " << c.stack.dmabufRendererOff << ", compositing off " << c.stack.compositingOff
-            << ", GL " << c.stack.toolkitHasGl;
+            << "dmabuf off " << c.stack.dmabufRendererOff << ", compositing off " << c.stack.compositingOff << ", GL "
+            << c.stack.toolkitHasGl;
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ struct Sent {
 };
 
 std::string encode(const Sent& record) {
-    const auto header = pageRecordHeader(record.handler.size(), record.address.size(), record.json.size(),
-                                         record.mainFrame);
+    const auto header =
+        pageRecordHeader(record.handler.size(), record.address.size(), record.json.size(), record.mainFrame);
     return std::string(header.begin(), header.end()) + record.handler + record.address + record.json;
 }
 
@@ -34,8 +34,8 @@ struct Channel {
 
     explicit Channel(PageRecordReader::Wanted wanted = [](auto, auto, bool) { return true; })
         : reader(std::move(wanted), [this](const PageRecord& record) {
-              delivered.push_back({std::string(record.handlerName), std::string(record.frameAddress),
-                                   record.mainFrame, std::string(record.json)});
+              delivered.push_back({std::string(record.handlerName), std::string(record.frameAddress), record.mainFrame,
+                                   std::string(record.json)});
           }) {}
 
     // Feeds the bytes as a socket would hand them over, at most `piece` at a time.
@@ -58,8 +58,8 @@ bool operator==(const Sent& a, const Sent& b) {
 
 const std::vector<Sent> kRecords = {
     {"anime", "https://app.tavrine.example/", true, R"({"t":"insets"})"},
-    {"anime", "https://app.tavrine.example/player", false, R"({"t":"chunk","id":"s1","data":")" +
-                                                              std::string(200000, 'A') + "\"}"},
+    {"anime", "https://app.tavrine.example/player", false,
+     R"({"t":"chunk","id":"s1","data":")" + std::string(200000, 'A') + "\"}"},
     {"anime", "", false, ""},
     {"", "about:blank", false, "null"},
     {"anime", "https://app.tavrine.example/ё", true, "\"\xED\xA0\x80 \xD1\x91\""},  // WTF-8 kept as sent
@@ -68,8 +68,8 @@ const std::vector<Sent> kRecords = {
 TEST(PageRecord, RecordsArriveWholeAndInOrderHoweverTheBytesAreSplit) {
     std::string stream;
     for (const auto& record : kRecords) stream += encode(record);
-    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, kPageRecordHeaderSize, std::size_t{4096},
-                              stream.size()}) {
+    for (std::size_t piece :
+         {std::size_t{1}, std::size_t{7}, kPageRecordHeaderSize, std::size_t{4096}, stream.size()}) {
         Channel channel;
         channel.feed(stream, piece);
         EXPECT_FALSE(channel.reader.failed()) << "in pieces of " << piece;

@@ -52,9 +52,9 @@ DesktopWebView::DesktopWebView(WebKitWebContext* context, WebKitNetworkSession* 
     : view_([&] {
           g_autoptr(WebKitUserContentManager) content = contentFor(configuration);
           g_autoptr(WebKitSettings) settings = settingsFor(configuration);
-          auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session",
-                                                    session, "user-content-manager", content, "settings", settings,
-                                                    nullptr));
+          auto* view =
+              WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session,
+                                           "user-content-manager", content, "settings", settings, nullptr));
           return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
       }()),
       checks_(g_cancellable_new()),
@@ -223,8 +223,7 @@ gboolean DesktopWebView::onTlsErrors(WebKitWebView*, char* failingUri, GTlsCerti
     return takenOver;
 }
 
-void DesktopWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
-                                            gpointer data) {
+void DesktopWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<DesktopWebView*>(data);
     // What the process sent before it died is handled before its death.
     self->drainPageChannels();
@@ -343,7 +342,8 @@ void DesktopWebView::deliver(const PageRecord& record) {
     if (!handler || !frame) return;
     auto body = parsePageJson(record.json);
     if (!body) return;
-    handler->didReceiveScriptMessage(ScriptMessage{std::string(record.handlerName), std::move(*body), std::move(*frame)});
+    handler->didReceiveScriptMessage(
+        ScriptMessage{std::string(record.handlerName), std::move(*body), std::move(*frame)});
 }
 
 }  // namespace tavrine::gtk

@@ -17,8 +17,7 @@ constexpr std::size_t kBytesPerTurn = 8 * 1024 * 1024;
 
 }  // namespace
 
-PageChannelReader::PageChannelReader(int descriptor, PageRecordReader::Wanted wanted,
-                                     PageRecordReader::Deliver deliver)
+PageChannelReader::PageChannelReader(int descriptor, PageRecordReader::Wanted wanted, PageRecordReader::Deliver deliver)
     : descriptor_(descriptor), records_(std::move(wanted), std::move(deliver)) {
     fcntl(descriptor_, F_SETFL, fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
     source_ = g_unix_fd_add(descriptor_, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), readable, this);

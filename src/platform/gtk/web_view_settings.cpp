@@ -1,9 +1,9 @@
 #include "platform/gtk/web_view_settings.hpp"
 
-#include "platform/gtk/rules/graphics_stack.hpp"
-
 #include <string>
 #include <string_view>
+
+#include "platform/gtk/rules/graphics_stack.hpp"
 
 namespace tavrine::gtk {
 namespace {
