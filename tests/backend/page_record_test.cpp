@@ -103,6 +103,25 @@ TEST(PageRecord, ABodyLargerThanTheMachineCanHoldIsReadPastNotAllocated) {
     EXPECT_TRUE(channel.delivered.empty());
 }
 
+// A length is only what the web process says: room is taken as the bytes
+// come, so a body that is announced and never sent holds a few MiB at most,
+// and one that does come, however long, arrives whole.
+TEST(PageRecord, RoomForABodyGrowsWithTheBytesThatCome) {
+    const auto header = pageRecordHeader(5, 0, std::uint64_t{6} << 30, false);
+    Channel announced;
+    announced.feed(std::string(header.begin(), header.end()) + "anime" + "{\"t\":", 4096);
+    EXPECT_LE(announced.largestSpace, 4u << 20);
+
+    const Sent large{"anime", "https://app.tavrine.example/", true, std::string(9 << 20, 'B')};
+    for (std::size_t piece : {std::size_t{65536}, std::size_t{3} << 20}) {
+        Channel channel;
+        channel.feed(encode(large) + encode(kRecords[0]), piece);
+        ASSERT_EQ(channel.delivered.size(), 2u) << "in pieces of " << piece;
+        EXPECT_TRUE(channel.delivered[0] == large);
+        EXPECT_TRUE(channel.delivered[1] == kRecords[0]);
+    }
+}
+
 TEST(PageRecord, AHeaderOutsideTheFormatEndsTheChannel) {
     struct Case {
         const char* what;

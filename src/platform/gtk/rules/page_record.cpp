@@ -49,8 +49,9 @@ std::span<char> PageRecordReader::space() {
         case Part::names:
             return std::span(names_).subspan(filled_);
         case Part::body: {
+            if (keepBody_ && filled_ == bodyCapacity_) growBody();
+            if (keepBody_) return {body_.get() + filled_, std::min<std::size_t>(bodyCapacity_, bodyLength_) - filled_};
             const std::uint64_t left = bodyLength_ - filled_;
-            if (keepBody_) return {body_.get() + filled_, static_cast<std::size_t>(left)};
             return std::span(scratch_).first(static_cast<std::size_t>(std::min<std::uint64_t>(left, scratch_.size())));
         }
         case Part::failed:
@@ -104,17 +105,32 @@ void PageRecordReader::namesDone() {
     if (bodyLength_ == 0) bodyDone();
 }
 
-// Room for a body of `length` bytes; false when the machine has none, and
-// the body is then read past like one that is not wanted.
+// Room for the first bytes of a body of `length` bytes: all of it up to the
+// size a kept buffer may have, beyond that only as the bytes arrive
+// (growBody), so that a length the web process merely announces reserves no
+// memory. False for a body longer than any a page can post, or when the
+// machine has no room; the body is then read past like one that is not wanted.
 bool PageRecordReader::bodyBufferFor(std::uint64_t length) {
-    if (length <= bodyCapacity_) return true;
     if (length > kMaxPageRecordBody || length > std::numeric_limits<std::size_t>::max() / 2) return false;
-    body_.reset();
-    bodyCapacity_ = 0;
+    const auto first = static_cast<std::size_t>(std::min<std::uint64_t>(length, kKeptBodyCapacity));
+    if (first <= bodyCapacity_) return true;
+    return resizeBody(first, 0);
+}
+
+// Twice the room, up to the whole body, keeping what arrived; a body the
+// machine has no room for is read past from here on.
+void PageRecordReader::growBody() {
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(bodyLength_, 2 * bodyCapacity_));
+    if (!resizeBody(size, filled_)) keepBody_ = false;
+}
+
+bool PageRecordReader::resizeBody(std::size_t capacity, std::size_t keep) {
     // Not value-initialised: every byte is written before it is read.
-    body_.reset(new (std::nothrow) char[static_cast<std::size_t>(length)]);
-    if (!body_) return false;
-    bodyCapacity_ = static_cast<std::size_t>(length);
+    std::unique_ptr<char[]> bytes(new (std::nothrow) char[capacity]);
+    if (!bytes) return false;
+    if (keep > 0) std::memcpy(bytes.get(), body_.get(), keep);
+    body_ = std::move(bytes);
+    bodyCapacity_ = capacity;
     return true;
 }
 

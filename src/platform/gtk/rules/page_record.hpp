@@ -74,6 +74,8 @@ private:
     void namesDone();
     void bodyDone();
     bool bodyBufferFor(std::uint64_t length);
+    void growBody();
+    bool resizeBody(std::size_t capacity, std::size_t keep);
 
     Wanted wanted_;
     Deliver deliver_;
