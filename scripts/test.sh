@@ -7,24 +7,23 @@
 # on Debian 12, last, the Debian packages, built, checked by lintian and tried
 # on a fresh root (scripts/package.sh --check).
 #
-# On a Debian 12 machine, `bash scripts/test.sh 13` runs Debian 13's release
-# build with its unit and engine tests in a Debian 13 root
-# (scripts/debian13-root.sh): that is where the two toolkits differ. It is
-# not yet part of the default run: the newest graphics tests have not been
-# run there yet. The sanitizer and fuzzing passes run once,
+# On a Debian 12 machine, Debian 13's release build with its unit and engine
+# tests then runs in a Debian 13 root (scripts/debian13-root.sh): that is
+# where the two toolkits differ. The sanitizer and fuzzing passes run once,
 # on the machine's own Debian: they cover the core and the rules, which
 # include no toolkit header and are the same code on both. The root is made
 # (from Debian's packages, the first time) while Debian 12 builds and tests:
 # that is mostly waiting for the network and the disk.
 #
 # usage: bash scripts/test.sh [12|13]
-#   with no argument, this machine's Debian; with one, that Debian only
-#   (13 on a Debian 12 machine runs in the root).
+#   with no argument, this machine's Debian (and Debian 13 too on a Debian 12
+#   machine); with one, that Debian only (13 on a Debian 12 machine runs in
+#   the root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$(. /etc/os-release && echo "${VERSION_ID:-}")
 case ${1:-all} in
-  all) wanted=("$here") ;;
+  all) if [[ $here == 12 ]]; then wanted=(12 13); else wanted=("$here"); fi ;;
   12 | 13) wanted=("$1") ;;
   *) echo "usage: $0 [12|13]" >&2; exit 2 ;;
 esac
@@ -38,6 +37,14 @@ done
 jobs=$(nproc)
 started=$SECONDS
 took() { echo "== $1 took $(((SECONDS - $2) / 60)) min $(((SECONDS - $2) % 60)) s"; }
+# Runs a step of the run and says how long it took.
+# usage: step NAME COMMAND [ARGUMENT...]
+step() {
+  local name=$1 begun=$SECONDS
+  shift
+  "$@"
+  took "$name" "$begun"
+}
 
 bash scripts/install-deps.sh
 
@@ -59,21 +66,21 @@ trap finish_root EXIT
 
 everything_here() {
   cmake --preset release
-  cmake --build --preset release -j "$jobs"
-  ctest --preset release -j "$jobs"
+  step "the release build" cmake --build --preset release -j "$jobs"
+  step "the release tests" ctest --preset release -j "$jobs"
 
   cmake --preset asan
-  cmake --build --preset asan -j "$jobs"
-  ctest --preset asan -j "$jobs"
+  step "the sanitizer build" cmake --build --preset asan -j "$jobs"
+  step "the sanitizer tests" ctest --preset asan -j "$jobs"
 
   # A short fuzzing pass over every target (longer runs: scripts/fuzz.sh, FUZZING.md).
-  bash scripts/fuzz.sh 20
+  step "the fuzzing pass" bash scripts/fuzz.sh 20
 
   # The Debian packages: built with their tests, checked by lintian, then
   # installed, walked through and purged on a fresh root. Debian 12's only,
   # until the packages' build dependencies name Debian 13's libraries too.
   if [[ $here == 12 ]]; then
-    bash scripts/package.sh --check
+    step "the packages" bash scripts/package.sh --check
   fi
 }
 # The release build of Debian 13 keeps a build folder of its own beside
@@ -88,9 +95,10 @@ debian13_in_root() {
   fi
   root_job=
   took "waiting for the Debian 13 root" "$waited"
-  bash scripts/debian13-root.sh bash -c "cmake --preset debian13-release &&
-    cmake --build --preset debian13-release -j $jobs &&
-    ctest --preset debian13-release -j $jobs"
+  bash scripts/debian13-root.sh bash -c "set -euo pipefail; $(declare -f took step)
+    cmake --preset debian13-release
+    step \"Debian 13's release build\" cmake --build --preset debian13-release -j $jobs
+    step \"Debian 13's release tests\" ctest --preset debian13-release -j $jobs"
 }
 
 for release in "${wanted[@]}"; do

@@ -17,19 +17,21 @@ TEST(GraphicsStack, WebKitsSwitchesAreOnWhenSetToAnythingButZero) {
         EXPECT_EQ(engineSwitchOn(c.value), c.on) << (c.value ? c.value : "(unset)");
 }
 
-TEST(GraphicsStack, ViewTransitionsStayOnlyWhereTheDmaBufRendererDrawsWithEgl) {
+TEST(GraphicsStack, ViewTransitionsStayOnlyWhereTheDmaBufRendererDrawsAcceleratedWithEgl) {
     struct Case {
         GraphicsStack stack;
         bool drawn;
     };
     const Case cases[] = {
-        {{false, false, true}, true},   {{true, false, true}, false}, {{false, true, true}, false},
-        {{false, false, false}, false}, {{true, true, false}, false},
+        {{false, false, true, true}, true},    {{true, false, true, true}, false},
+        {{false, true, true, true}, false},    {{false, false, false, true}, false},
+        {{true, true, false, true}, false},    {{false, false, true, false}, false},
+        {{true, false, true, false}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(viewTransitionsDraw(c.stack), c.drawn)
             << "dmabuf off " << c.stack.dmabufRendererOff << ", compositing off " << c.stack.compositingOff << ", EGL "
-            << c.stack.toolkitDrawsWithEgl;
+            << c.stack.toolkitDrawsWithEgl << ", accelerated " << c.stack.webViewAccelerated;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // way, without the user. The same program runs once per stack
 // (tests/engine/CMakeLists.txt sets the environment), on X11 and on Wayland.
 #include "demo/checks/screen_capture.hpp"
+#include "platform/gtk/web_view_settings.hpp"
 #include "support/app_launch.hpp"
 
 namespace tavrine::engine {
@@ -49,6 +50,19 @@ protected:
         return name;
     }
 
+    // Makes the app's web view draw without acceleration from its next web
+    // process on.
+    void drawWithoutAcceleration() {
+        WebKitSettings* settings = webkit_web_view_get_settings(webView());
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        webkit_web_view_terminate_web_process(webView());
+        settle(1);
+    }
+    bool accelerated() {
+        return webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(webView())) !=
+               WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+    }
+
     std::string variable(const std::string& name) {
         auto value = evaluate("getComputedStyle(document.documentElement).getPropertyValue('" + name + "').trim()");
         return value && value->is_string() ? value->get<std::string>() : "";
@@ -80,16 +94,16 @@ TEST_F(GraphicsTest, APageStartingAViewTransitionStaysDrawnWithTheBridgeAnswerin
 // way. Elsewhere the page is drawn from the start; on every stack it must end
 // up on the screen with no one touching the app.
 TEST_F(GraphicsTest, APageTheWindowShowsBlankIsNoticedAndBroughtBack) {
+    if (webkit_get_major_version() > 2 || webkit_get_minor_version() >= 52)
+        GTEST_SKIP() << "WebKitGTK 2.52 and later end the web process of such a page instead of leaving it blank, "
+                        "so no blank page can be made here";
     servePage(kSiteHost, "/app/index.html", "<!doctype html><title>start</title><h1>start</h1>");
     servePage(kSiteHost, "/app/transition.html", kTransitionPage);
     launch();
     ASSERT_TRUE(pageLoaded("document.title === 'start'"));
-    // Drawing without acceleration from a web process's start: the setting
-    // taken by a running web process leaves its pages drawn.
-    WebKitSettings* settings = webkit_web_view_get_settings(webView());
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    webkit_web_view_terminate_web_process(webView());
-    settle(1);
+    // Behind the app's back: the setting taken by a running web process
+    // leaves its pages drawn, so a new one is started.
+    drawWithoutAcceleration();
     webkit_web_view_load_uri(webView(), "https://app.tavrine.example/app/transition.html");
     ASSERT_TRUE(pageLoaded("document.title === 'moved'"));
     std::string seen;
@@ -100,6 +114,27 @@ TEST_F(GraphicsTest, APageTheWindowShowsBlankIsNoticedAndBroughtBack) {
     // However it is drawn now, it stays drawn.
     settle(3);
     EXPECT_TRUE(pageOnScreen(&seen)) << seen;
+}
+
+// When the app has had to draw without acceleration (a page blank on the
+// screen the other way), pages find no view transitions: WebKitGTK 2.50 would
+// leave such a page blank there, 2.52 and later end its web process at every
+// load. The page is drawn and stays so without the app switching back.
+TEST_F(GraphicsTest, ViewTransitionsGoWhenTheAppDrawsWithoutAcceleration) {
+    servePage(kSiteHost, "/app/index.html", "<!doctype html><title>start</title><h1>start</h1>");
+    servePage(kSiteHost, "/app/transition.html", kTransitionPage);
+    launch();
+    ASSERT_TRUE(pageLoaded("document.title === 'start'"));
+    drawWithoutAcceleration();
+    // What the app does when it switches the policy itself.
+    gtk::fitViewTransitionsToDrawing(webView());
+    webkit_web_view_load_uri(webView(), "https://app.tavrine.example/app/transition.html");
+    ASSERT_TRUE(pageLoaded("document.title === 'moved'"));
+    settle(3);  // past the app's looks at the screen
+    std::string seen;
+    EXPECT_TRUE(pageOnScreen(&seen)) << seen;
+    EXPECT_FALSE(accelerated()) << "the app had to switch back to draw the page";
+    EXPECT_EQ(alert(), nullptr);
 }
 
 }  // namespace

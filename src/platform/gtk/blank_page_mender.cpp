@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/gtk/web_view_settings.hpp"
 #include "platform/gtk/window_picture.hpp"
 
 namespace tavrine::gtk {
@@ -75,6 +76,7 @@ void BlankPageMender::compare(GdkTexture* engine) {
     webkit_settings_set_hardware_acceleration_policy(
         webkit_web_view_get_settings(view_), *verdict.switchAccelerated ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
                                                                         : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    fitViewTransitionsToDrawing(view_);
     bringBack_();
 }
 

@@ -55,6 +55,7 @@ DesktopWebView::DesktopWebView(WebKitWebContext* context, WebKitNetworkSession* 
           auto* view =
               WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session,
                                            "user-content-manager", content, "settings", settings, nullptr));
+          fitViewTransitionsToDrawing(view);
           return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
       }()),
       checks_(g_cancellable_new()),

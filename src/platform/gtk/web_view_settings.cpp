@@ -52,16 +52,29 @@ void disableFeature(WebKitSettings* settings, std::string_view identifier) {
     webkit_feature_list_unref(features);
 }
 
-// Decided once a run: the switches and the display it is read from do not
-// change while the app runs.
-bool viewTransitionsOff() {
-    static const bool off = [] {
-        GdkDisplay* display = gdk_display_get_default();
-        return !viewTransitionsDraw({engineSwitchOn(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER")),
+// Read once a run: the switches and the display do not change while the
+// app runs.
+GraphicsStack stackOfThisRun() {
+    static const GraphicsStack stack{engineSwitchOn(g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER")),
                                      engineSwitchOn(g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE")),
-                                     toolkitDrawsWithEgl(display)});
-    }();
-    return off;
+                                     toolkitDrawsWithEgl(gdk_display_get_default())};
+    return stack;
+}
+
+void turnOffViewTransitions(WebKitWebView* view) {
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    disableFeature(settings, "ViewTransitions");
+    disableFeature(settings, "CrossDocumentViewTransitions");
+    // WebKitGTK 2.54 no longer lists view transitions among the features a
+    // web view may turn off: the page loses its document's
+    // startViewTransition before any of its scripts runs, in every frame,
+    // and finds none, as where the feature is off.
+    if (listsFeature("ViewTransitions")) return;
+    WebKitUserScript* noTransitions =
+        webkit_user_script_new("delete Document.prototype.startViewTransition;", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), noTransitions);
+    webkit_user_script_unref(noTransitions);
 }
 
 }  // namespace
@@ -76,27 +89,11 @@ WebKitSettings* settingsFor(const WebViewConfiguration& configuration) {
     // whether the link may be followed at all, so a refused foreign host
     // would still learn of every click on it.
     disableFeature(settings, "LinkPreconnect");
-    if (viewTransitionsOff()) {
-        disableFeature(settings, "ViewTransitions");
-        disableFeature(settings, "CrossDocumentViewTransitions");
-    }
     return settings;
 }
 
 WebKitUserContentManager* contentFor(const WebViewConfiguration& configuration) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    // WebKitGTK 2.54 no longer lists view transitions among the features a
-    // web view may turn off, and there a page that starts one without the
-    // GPU path ends its web process: the page loses its document's
-    // startViewTransition before any of its scripts runs, in every frame,
-    // and finds none, as where the feature is off.
-    if (viewTransitionsOff() && !listsFeature("ViewTransitions")) {
-        WebKitUserScript* noTransitions = webkit_user_script_new(
-            "delete Document.prototype.startViewTransition;", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(content, noTransitions);
-        webkit_user_script_unref(noTransitions);
-    }
     if (!configuration.userContentController) return content;
     for (const UserScript& script : configuration.userContentController->userScripts) {
         WebKitUserScript* userScript = userScriptOf(script);
@@ -104,6 +101,18 @@ WebKitUserContentManager* contentFor(const WebViewConfiguration& configuration) 
         webkit_user_script_unref(userScript);
     }
     return content;
+}
+
+void fitViewTransitionsToDrawing(WebKitWebView* view) {
+    // Once off, they stay off: a page never finds them come back mid-run.
+    static GQuark off = g_quark_from_static_string("tavrine-view-transitions-off");
+    if (g_object_get_qdata(G_OBJECT(view), off)) return;
+    GraphicsStack stack = stackOfThisRun();
+    stack.webViewAccelerated = webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view)) !=
+                               WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+    if (viewTransitionsDraw(stack)) return;
+    turnOffViewTransitions(view);
+    g_object_set_qdata(G_OBJECT(view), off, GINT_TO_POINTER(1));
 }
 
 }  // namespace tavrine::gtk

@@ -11,5 +11,10 @@ WebKitSettings* settingsFor(const WebViewConfiguration& configuration);
 // The user scripts of the configuration. No handler is registered here: the
 // web-process extension installs the page-message handlers itself.
 WebKitUserContentManager* contentFor(const WebViewConfiguration& configuration);
+// Turns view transitions off in the view's pages from its next load where
+// the graphics stack, with the view's acceleration policy as it is now,
+// cannot draw them (rules/graphics_stack). Asked when the view is made and
+// whenever its policy changes.
+void fitViewTransitionsToDrawing(WebKitWebView* view);
 
 }  // namespace tavrine::gtk

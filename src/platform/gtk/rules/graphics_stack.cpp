@@ -9,7 +9,7 @@ bool engineSwitchOn(const char* value) {
 }
 
 bool viewTransitionsDraw(const GraphicsStack& stack) {
-    return !stack.dmabufRendererOff && !stack.compositingOff && stack.toolkitDrawsWithEgl;
+    return !stack.dmabufRendererOff && !stack.compositingOff && stack.toolkitDrawsWithEgl && stack.webViewAccelerated;
 }
 
 }  // namespace tavrine::gtk

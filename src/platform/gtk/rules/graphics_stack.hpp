@@ -10,6 +10,9 @@ struct GraphicsStack {
     bool dmabufRendererOff = false;  // WEBKIT_DISABLE_DMABUF_RENDERER
     bool compositingOff = false;     // WEBKIT_DISABLE_COMPOSITING_MODE
     bool toolkitDrawsWithEgl = true;
+    // The web view's hardware-acceleration policy: the app draws without
+    // acceleration after a page stayed blank on the screen the other way.
+    bool webViewAccelerated = true;
 };
 
 // WebKit takes one of its switches as on when the variable is set to
@@ -20,10 +23,12 @@ bool engineSwitchOn(const char* value);
 // own process with a segmentation fault when a page calls
 // document.startViewTransition() while the engine draws without its DMA-BUF
 // renderer, without compositing, or into a toolkit without EGL (no GL, or
-// GLX on X11): no page may
-// take the app down, so there the feature is off and the page finds no
-// startViewTransition, as in a browser without it. The shared-memory path
-// of the DMA-BUF renderer draws them, so that keeps them.
+// GLX on X11); in a web view drawing without acceleration it leaves the page
+// blank on the screen, and WebKitGTK 2.52 and later end the page's web
+// process there at every load. No page may take the app down or blank it, so
+// there the feature is off and the page finds no startViewTransition, as in
+// a browser without it. The shared-memory path of the DMA-BUF renderer draws
+// them, so that keeps them.
 bool viewTransitionsDraw(const GraphicsStack& stack);
 
 }  // namespace tavrine::gtk
