@@ -54,7 +54,8 @@ echo "Building the packages of Tavrine $version in $out (log: $out/build.log)"
 start=$SECONDS
 (
   cd "$source_dir"
-  DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc
+  # Niced: the test command runs tests beside it.
+  DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" nice dpkg-buildpackage -us -uc
 ) >"$out/build.log" 2>&1 || {
   tail -n 40 "$out/build.log" >&2
   echo "$0: the package build failed; its log: $out/build.log" >&2

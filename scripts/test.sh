@@ -8,12 +8,18 @@
 # on a fresh root (scripts/package.sh --check).
 #
 # On a Debian 12 machine, Debian 13's release build with its unit and engine
-# tests then runs in a Debian 13 root (scripts/debian13-root.sh): that is
+# tests runs too, in a Debian 13 root (scripts/debian13-root.sh): that is
 # where the two toolkits differ. The sanitizer and fuzzing passes run once,
 # on the machine's own Debian: they cover the core and the rules, which
-# include no toolkit header and are the same code on both. The root is made
-# (from Debian's packages, the first time) while Debian 12 builds and tests:
-# that is mostly waiting for the network and the disk.
+# include no toolkit header and are the same code on both.
+#
+# The two Debians run side by side: the root is made (from Debian's
+# packages, the first time) while Debian 12 builds, and Debian 13 builds and
+# tests while Debian 12 tests, so that one's compiler uses the processors the
+# other's engine tests leave idle while they wait for pages and timers.
+# Builds run niced, so that tests running beside them keep their pace. Each
+# Debian's tests use displays, buses and folders of their own. Debian 13's
+# output is kept in build/debian13-test.log and shown when it ends.
 #
 # usage: bash scripts/test.sh [12|13]
 #   with no argument, this machine's Debian (and Debian 13 too on a Debian 12
@@ -49,32 +55,76 @@ step() {
 bash scripts/install-deps.sh
 
 # The Debian 13 root, made or brought up to date in the background.
-root_log=build/debian13-root.log root_job=
-if [[ " ${wanted[*]} " == *" 13 "* && $here == 12 ]]; then
-  mkdir -p build
+in_root=false
+if [[ " ${wanted[*]} " == *" 13 "* && $here == 12 ]]; then in_root=true; fi
+mkdir -p build
+root_log=build/debian13-root.log debian13_log=build/debian13-test.log
+root_job= debian13_job=
+if $in_root; then
   bash scripts/debian13-root.sh true >"$root_log" 2>&1 &
   root_job=$!
 fi
-# A failure ends the run once the root's making is done: stopped half-way,
-# its package manager would leave the root for the next run to mend.
-finish_root() {
-  [[ -n $root_job ]] || return 0
-  echo "== waiting for the Debian 13 root's making to end ($root_log)" >&2
-  wait "$root_job" || true
+
+# Debian 13's release build and tests, in its root. Its build folder is its
+# own, beside Debian 12's, so that neither Debian's build reuses the other's.
+debian13_in_root() {
+  bash scripts/debian13-root.sh bash -c "set -euo pipefail; $(declare -f took step)
+    cmake --preset debian13-release
+    step \"Debian 13's release build\" nice cmake --build --preset debian13-release -j $jobs
+    step \"Debian 13's release tests\" ctest --preset debian13-release -j $jobs"
 }
-trap finish_root EXIT
+# Waits for the root's making; its log when it failed.
+root_made() {
+  local waited=$SECONDS job=$root_job
+  root_job=
+  if ! wait "$job"; then
+    cat "$root_log" >&2
+    echo "$0: the Debian 13 root could not be made (above)" >&2
+    return 1
+  fi
+  took "waiting for the Debian 13 root" "$waited"
+}
+# Debian 13 in the background while the machine's own Debian goes on.
+debian13_failed=false
+debian13_beside() {
+  root_made || { debian13_failed=true; return 0; }
+  echo "== Debian 13, beside Debian $here (its output: $debian13_log)"
+  debian13_in_root >"$debian13_log" 2>&1 &
+  debian13_job=$!
+}
+# Debian 13's outcome once it has ended. A failure of the machine's own
+# Debian waits for it too, so that both are reported and a root is never
+# left half made.
+finish_debian13() {
+  if [[ -n $debian13_job ]]; then
+    echo "== waiting for Debian 13 to end"
+    wait "$debian13_job" || debian13_failed=true
+    debian13_job=
+    echo "== Debian 13's output ($debian13_log)"
+    cat "$debian13_log"
+  elif [[ -n $root_job ]]; then
+    wait "$root_job" || true
+    root_job=
+  fi
+  if $debian13_failed; then
+    echo "$0: Debian 13 failed (above)" >&2
+    return 1
+  fi
+}
+trap finish_debian13 EXIT
 
 everything_here() {
   cmake --preset release
-  step "the release build" cmake --build --preset release -j "$jobs"
+  step "the release build" nice cmake --build --preset release -j "$jobs"
+  if $in_root; then debian13_beside; fi
   step "the release tests" ctest --preset release -j "$jobs"
 
   cmake --preset asan
-  step "the sanitizer build" cmake --build --preset asan -j "$jobs"
+  step "the sanitizer build" nice cmake --build --preset asan -j "$jobs"
   step "the sanitizer tests" ctest --preset asan -j "$jobs"
 
   # A short fuzzing pass over every target (longer runs: scripts/fuzz.sh, FUZZING.md).
-  step "the fuzzing pass" bash scripts/fuzz.sh 20
+  step "the fuzzing pass" nice bash scripts/fuzz.sh 20
 
   # The Debian packages: built with their tests, checked by lintian, then
   # installed, walked through and purged on a fresh root. Debian 12's only,
@@ -83,32 +133,16 @@ everything_here() {
     step "the packages" bash scripts/package.sh --check
   fi
 }
-# The release build of Debian 13 keeps a build folder of its own beside
-# Debian 12's, so that neither Debian's build reuses the other's.
-debian13_in_root() {
-  local waited=$SECONDS
-  if ! wait "$root_job"; then
-    root_job=
-    cat "$root_log" >&2
-    echo "$0: the Debian 13 root could not be made (above)" >&2
-    return 1
-  fi
-  root_job=
-  took "waiting for the Debian 13 root" "$waited"
-  bash scripts/debian13-root.sh bash -c "set -euo pipefail; $(declare -f took step)
-    cmake --preset debian13-release
-    step \"Debian 13's release build\" cmake --build --preset debian13-release -j $jobs
-    step \"Debian 13's release tests\" ctest --preset debian13-release -j $jobs"
-}
 
-for release in "${wanted[@]}"; do
-  echo "== Debian $release"
-  part=$SECONDS
-  if [[ $release == "$here" ]]; then
-    everything_here
-  else
-    debian13_in_root
-  fi
-  took "Debian $release" "$part"
-done
+if [[ " ${wanted[*]} " == *" $here "* ]]; then
+  echo "== Debian $here"
+  step "Debian $here" everything_here
+  trap - EXIT
+  finish_debian13
+elif $in_root; then
+  trap - EXIT
+  echo "== Debian 13"
+  root_made
+  step "Debian 13" debian13_in_root
+fi
 took "the test command" "$started"
