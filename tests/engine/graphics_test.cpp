@@ -55,6 +55,10 @@ protected:
     void drawWithoutAcceleration() {
         WebKitSettings* settings = webkit_web_view_get_settings(webView());
         webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        // GTK 4.14 and later hang the web process's accessible tree under
+        // the view in a round trip after the first page: a web process
+        // ended before it answers makes GTK complain that its peer left.
+        settle(2);
         webkit_web_view_terminate_web_process(webView());
         settle(1);
     }
