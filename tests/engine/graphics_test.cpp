@@ -130,8 +130,8 @@ TEST_F(GraphicsTest, ViewTransitionsGoWhenTheAppDrawsWithoutAcceleration) {
     launch();
     ASSERT_TRUE(pageLoaded("document.title === 'start'"));
     drawWithoutAcceleration();
-    // What the app does when it switches the policy itself.
-    gtk::fitViewTransitionsToDrawing(webView());
+    // The way the app switches the policy itself.
+    gtk::drawAccelerated(webView(), false);
     webkit_web_view_load_uri(webView(), "https://app.tavrine.example/app/transition.html");
     ASSERT_TRUE(pageLoaded("document.title === 'moved'"));
     settle(3);  // past the app's looks at the screen

@@ -6,14 +6,6 @@
 #include "platform/gtk/window_picture.hpp"
 
 namespace tavrine::gtk {
-namespace {
-
-bool accelerated(WebKitWebView* view) {
-    return webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view)) !=
-           WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
-}
-
-}  // namespace
 
 BlankPageMender::BlankPageMender(WebKitWebView* view, std::function<void()> bringBack)
     : view_(view), bringBack_(std::move(bringBack)) {}
@@ -64,7 +56,7 @@ void BlankPageMender::compare(GdkTexture* engine) {
     // No picture of either side, or a view off the screen: nothing to mend.
     bool blank = false;
     if (engine && drawn) blank = drawnBlank(drawn->rows(), pixelsOf(engine).rows());
-    const bool wasAccelerated = accelerated(view_);
+    const bool wasAccelerated = drawsAccelerated(view_);
     const BlankPageWatch::Verdict verdict = watch_.looked(blank, wasAccelerated);
     if (verdict.lookAgainIn) lookIn(*verdict.lookAgainIn);
     if (!verdict.switchAccelerated) {
@@ -73,10 +65,7 @@ void BlankPageMender::compare(GdkTexture* engine) {
     }
     g_log("tavrine", G_LOG_LEVEL_DEBUG, "the page was blank on the screen; drawing it %s",
           *verdict.switchAccelerated ? "accelerated" : "without acceleration");
-    webkit_settings_set_hardware_acceleration_policy(
-        webkit_web_view_get_settings(view_), *verdict.switchAccelerated ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
-                                                                        : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    fitViewTransitionsToDrawing(view_);
+    drawAccelerated(view_, *verdict.switchAccelerated);
     bringBack_();
 }
 

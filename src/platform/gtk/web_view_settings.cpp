@@ -38,18 +38,13 @@ WebKitFeature* listedFeature(WebKitFeatureList* features, std::string_view ident
     return nullptr;
 }
 
-bool listsFeature(std::string_view identifier) {
+// Whether the feature was listed, and so is off now.
+bool disableFeature(WebKitSettings* settings, std::string_view identifier) {
     WebKitFeatureList* features = webkit_settings_get_all_features();
-    const bool listed = listedFeature(features, identifier) != nullptr;
+    WebKitFeature* feature = listedFeature(features, identifier);
+    if (feature) webkit_settings_set_feature_enabled(settings, feature, FALSE);
     webkit_feature_list_unref(features);
-    return listed;
-}
-
-void disableFeature(WebKitSettings* settings, std::string_view identifier) {
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    if (WebKitFeature* feature = listedFeature(features, identifier))
-        webkit_settings_set_feature_enabled(settings, feature, FALSE);
-    webkit_feature_list_unref(features);
+    return feature != nullptr;
 }
 
 // Read once a run: the switches and the display do not change while the
@@ -63,13 +58,13 @@ GraphicsStack stackOfThisRun() {
 
 void turnOffViewTransitions(WebKitWebView* view) {
     WebKitSettings* settings = webkit_web_view_get_settings(view);
-    disableFeature(settings, "ViewTransitions");
+    const bool listed = disableFeature(settings, "ViewTransitions");
     disableFeature(settings, "CrossDocumentViewTransitions");
     // WebKitGTK 2.54 no longer lists view transitions among the features a
     // web view may turn off: the page loses its document's
     // startViewTransition before any of its scripts runs, in every frame,
     // and finds none, as where the feature is off.
-    if (listsFeature("ViewTransitions")) return;
+    if (listed) return;
     WebKitUserScript* noTransitions =
         webkit_user_script_new("delete Document.prototype.startViewTransition;", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -108,11 +103,22 @@ void fitViewTransitionsToDrawing(WebKitWebView* view) {
     static GQuark off = g_quark_from_static_string("tavrine-view-transitions-off");
     if (g_object_get_qdata(G_OBJECT(view), off)) return;
     GraphicsStack stack = stackOfThisRun();
-    stack.webViewAccelerated = webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view)) !=
-                               WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+    stack.webViewAccelerated = drawsAccelerated(view);
     if (viewTransitionsDraw(stack)) return;
     turnOffViewTransitions(view);
     g_object_set_qdata(G_OBJECT(view), off, GINT_TO_POINTER(1));
+}
+
+bool drawsAccelerated(WebKitWebView* view) {
+    return webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view)) !=
+           WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+}
+
+void drawAccelerated(WebKitWebView* view, bool accelerated) {
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(view),
+        accelerated ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    fitViewTransitionsToDrawing(view);
 }
 
 }  // namespace tavrine::gtk

@@ -14,7 +14,12 @@ WebKitUserContentManager* contentFor(const WebViewConfiguration& configuration);
 // Turns view transitions off in the view's pages from its next load where
 // the graphics stack, with the view's acceleration policy as it is now,
 // cannot draw them (rules/graphics_stack). Asked when the view is made and
-// whenever its policy changes.
+// by drawAccelerated.
 void fitViewTransitionsToDrawing(WebKitWebView* view);
+// Whether the view's hardware-acceleration policy lets it draw accelerated.
+bool drawsAccelerated(WebKitWebView* view);
+// Sets the view's hardware-acceleration policy, with view transitions
+// fitted to it, from the view's next web process or load on.
+void drawAccelerated(WebKitWebView* view, bool accelerated);
 
 }  // namespace tavrine::gtk
