@@ -33,7 +33,7 @@ bool lookOnce(WebKitWebView* view) {
     if (!runUntil([&] { return done; }, 10) || !engine) return false;
     auto drawn = gtk::drawnByWindow(GTK_WIDGET(view));
     const bool ok = drawn.has_value();
-    if (ok) (void)gtk::drawnBlank(drawn->rows(), gtk::pixelsOf(engine).rows());
+    if (ok) (void)gtk::shownOnScreen(drawn->rows(), gtk::pixelsOf(engine).rows());
     g_object_unref(engine);
     return ok;
 }

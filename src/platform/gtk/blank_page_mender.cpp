@@ -54,16 +54,18 @@ void BlankPageMender::look() {
 void BlankPageMender::compare(GdkTexture* engine) {
     std::optional<Pixels> drawn = drawnByWindow(GTK_WIDGET(view_));
     // No picture of either side, or a view off the screen: nothing to mend.
-    bool blank = false;
-    if (engine && drawn) blank = drawnBlank(drawn->rows(), pixelsOf(engine).rows());
+    Shown shown = Shown::page;
+    if (engine && drawn) shown = shownOnScreen(drawn->rows(), pixelsOf(engine).rows());
     const bool wasAccelerated = drawsAccelerated(view_);
-    const BlankPageWatch::Verdict verdict = watch_.looked(blank, wasAccelerated);
+    const BlankPageWatch::Verdict verdict = watch_.looked(shown, wasAccelerated);
     if (verdict.lookAgainIn) lookIn(*verdict.lookAgainIn);
+    const char* what = shown == Shown::nothing ? "never drawn" : "blank";
     if (!verdict.switchAccelerated) {
-        if (blank && !watch_.lookDue()) g_log("tavrine", G_LOG_LEVEL_DEBUG, "the page stays blank drawn either way");
+        if (shown != Shown::page && !watch_.lookDue())
+            g_log("tavrine", G_LOG_LEVEL_DEBUG, "the page stays %s on the screen drawn either way", what);
         return;
     }
-    g_log("tavrine", G_LOG_LEVEL_DEBUG, "the page was blank on the screen; drawing it %s",
+    g_log("tavrine", G_LOG_LEVEL_DEBUG, "the page was %s on the screen; drawing it %s", what,
           *verdict.switchAccelerated ? "accelerated" : "without acceleration");
     drawAccelerated(view_, *verdict.switchAccelerated);
     bringBack_();

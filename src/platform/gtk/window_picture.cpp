@@ -21,7 +21,8 @@ std::optional<Pixels> drawnByWindow(GtkWidget* widget) {
     GtkSnapshot* snapshot = gtk_snapshot_new();
     gdk_paintable_snapshot(paintable, snapshot, width, height);
     GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    // A widget that draws nothing at all shows the window behind it.
+    // A widget that draws nothing at all (a web view the engine has handed
+    // no frame yet) is told apart from one that draws one colour.
     if (!node) return Pixels{};
     graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, float(width), float(height));
     g_autoptr(GdkTexture) texture = gsk_renderer_render_texture(renderer, node, &viewport);

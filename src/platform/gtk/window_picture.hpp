@@ -20,8 +20,8 @@ struct Pixels {
 
 Pixels pixelsOf(GdkTexture* texture);
 
-// The widget as its window's renderer draws it onto the screen; none when
-// it is not on a screen at all.
+// The widget as its window's renderer draws it onto the screen: no pixels
+// when it draws nothing at all, none when it is not on a screen at all.
 std::optional<Pixels> drawnByWindow(GtkWidget* widget);
 
 }  // namespace tavrine::gtk

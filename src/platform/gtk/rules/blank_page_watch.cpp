@@ -19,12 +19,16 @@ bool sameColour(const std::uint8_t* a, const std::uint8_t* b) {
     return true;
 }
 
+bool empty(const PixelRows& picture) {
+    return picture.width <= 0 || picture.height <= 0 || !picture.data;
+}
+
 }  // namespace
 
 // Every pixel: a page's first mark ends the look at once, and a blank
 // picture of a phone's screen is a few milliseconds' reading.
 bool showsOneColour(const PixelRows& picture) {
-    if (picture.width <= 0 || picture.height <= 0 || !picture.data) return true;
+    if (empty(picture)) return true;
     const std::uint8_t* first = pixel(picture, 0, 0);
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
@@ -32,30 +36,49 @@ bool showsOneColour(const PixelRows& picture) {
     return true;
 }
 
-bool drawnBlank(const PixelRows& drawn, const PixelRows& engine) {
-    return showsOneColour(drawn) && !showsOneColour(engine);
+Shown shownOnScreen(const PixelRows& drawn, const PixelRows& engine) {
+    if (showsOneColour(engine)) return Shown::page;
+    if (empty(drawn)) return Shown::nothing;
+    return showsOneColour(drawn) ? Shown::blank : Shown::page;
 }
 
 double BlankPageWatch::loadFinished() {
-    looks_ = 1;
+    due_ = true;
+    blankLooks_ = 0;
+    waited_ = kFirstLook;
+    nextWait_ = kSecondLook;
     return kFirstLook;
 }
 
 void BlankPageWatch::loadStarted() {
-    looks_ = 0;
+    due_ = false;
 }
 
-BlankPageWatch::Verdict BlankPageWatch::looked(bool blank, bool accelerated) {
-    if (looks_ == 0) return {};
-    if (!blank) {
-        looks_ = 0;
-        return {};
+BlankPageWatch::Verdict BlankPageWatch::looked(Shown shown, bool accelerated) {
+    if (!due_) return {};
+    switch (shown) {
+        case Shown::page:
+            due_ = false;
+            return {};
+        case Shown::blank:
+            if (++blankLooks_ < 2) return lookAgainIn(kSecondLook);
+            return giveUp(accelerated);
+        case Shown::nothing:
+            blankLooks_ = 0;
+            if (waited_ >= kNothingPatience) return giveUp(accelerated);
+            nextWait_ *= 2;
+            return lookAgainIn(nextWait_ / 2);
     }
-    if (looks_ == 1) {
-        looks_ = 2;
-        return {kSecondLook, std::nullopt};
-    }
-    looks_ = 0;
+    return {};
+}
+
+BlankPageWatch::Verdict BlankPageWatch::lookAgainIn(double seconds) {
+    waited_ += seconds;
+    return {seconds, std::nullopt};
+}
+
+BlankPageWatch::Verdict BlankPageWatch::giveUp(bool accelerated) {
+    due_ = false;
     (accelerated ? blankAccelerated_ : blankUnaccelerated_) = true;
     if (accelerated ? blankUnaccelerated_ : blankAccelerated_) return {};
     return {std::nullopt, !accelerated};

@@ -20,12 +20,22 @@ struct PixelRows {
 // colour.
 bool showsOneColour(const PixelRows& picture);
 
-// Whether the window shows a page the engine has drawn as nothing: what the
-// window draws is one colour while the engine's own picture of the page is
-// not. A page that is one colour on purpose is one colour in both, and any
-// other difference (a scroll, an animation between the two pictures) leaves
-// the window showing something, so neither counts.
-bool drawnBlank(const PixelRows& drawn, const PixelRows& engine);
+// What the window shows of a page the engine has drawn.
+enum class Shown {
+    // Something of it, or a page that is one colour on purpose (one colour in
+    // the engine's picture too), or a page that moved between the two
+    // pictures (a scroll, an animation): the window shows something.
+    page,
+    // The window draws the view as one colour where the engine's picture is
+    // not.
+    blank,
+    // The view draws nothing at all: the engine has handed the window no
+    // frame of it yet. A page whose frames keep the engine busy, or a busy
+    // machine, holds the first frame back for seconds after the load.
+    nothing,
+};
+// drawn: the view as the window draws it, empty when it draws nothing.
+Shown shownOnScreen(const PixelRows& drawn, const PixelRows& engine);
 
 // Notices a page that never reaches the screen, and picks the other way of
 // drawing once. Some graphics stacks show nothing of what the engine draws
@@ -37,13 +47,20 @@ bool drawnBlank(const PixelRows& drawn, const PixelRows& engine);
 //
 // A look happens once the load's first frames are in; a blank page is
 // looked at once more a while later, since a page may fade in, and only a
-// page blank both times is mended. Each way of drawing is tried at most
-// once, so a page that is blank on both is left as it is, and the choice
-// stays for the rest of the run.
+// page blank both times is mended. A view that has drawn nothing at all is
+// waited for much longer, looking again at growing intervals: mending it
+// reloads the user's page, which a late first frame does not deserve, while
+// a stack that never hands over a frame is still mended in the end. Each way
+// of drawing is tried at most once, so a page that is blank on both is left
+// as it is, and the choice stays for the rest of the run.
 class BlankPageWatch {
 public:
     static constexpr double kFirstLook = 0.6;   // seconds after the load finished
     static constexpr double kSecondLook = 1.5;  // seconds after a blank first look
+    // Seconds after the load finished for which a view that draws nothing
+    // is waited for; it is looked at after kSecondLook, then twice as long
+    // each time.
+    static constexpr double kNothingPatience = 10;
 
     // A main-frame load finished: when to look, in seconds from now.
     double loadFinished();
@@ -57,14 +74,20 @@ public:
     };
     // What a due look saw, with the page drawn accelerated or not. A look
     // that is no longer due (a load started since) changes nothing.
-    Verdict looked(bool blank, bool accelerated);
+    Verdict looked(Shown shown, bool accelerated);
 
-    bool lookDue() const { return looks_ > 0; }
+    bool lookDue() const { return due_; }
 
 private:
+    Verdict lookAgainIn(double seconds);
+    Verdict giveUp(bool accelerated);
+
     bool blankAccelerated_ = false;  // a page was seen blank drawn this way
     bool blankUnaccelerated_ = false;
-    int looks_ = 0;  // looks taken of the current load, while one is due
+    bool due_ = false;          // a look of the current load is due
+    int blankLooks_ = 0;        // blank looks in a row of the current load
+    double waited_ = 0;         // seconds from the load's end to the due look
+    double nextWait_ = 0;       // the wait after the next look that sees nothing
 };
 
 }  // namespace tavrine::gtk
