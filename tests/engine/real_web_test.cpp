@@ -43,7 +43,9 @@ protected:
     void launchOnCatalog() {
         launch();
         ASSERT_TRUE(pageLoaded("document.title === 'catalog'"));
+        // Both frames, so that what the test sees asked for after this is the test's own.
         ASSERT_TRUE(pageLoaded("events.some(function (e) { return e.ready === 'player.example'; })"));
+        ASSERT_TRUE(pageLoaded("events.some(function (e) { return e.ready === 'media.tavrine.example'; })"));
         g_signal_connect(view(), "load-changed",
                          G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {
                              if (event == WEBKIT_LOAD_COMMITTED)
@@ -73,6 +75,20 @@ protected:
         for (const auto& request : site->seenRequests())
             if (request.host == host && request.target == target) return true;
         return false;
+    }
+
+    // What was last asked of host, and the pages the main frame showed: a
+    // chain of loads that stopped, or a page that was loaded again.
+    std::string lastAsked(const std::string& host) const {
+        std::vector<std::string> targets;
+        for (const auto& request : site->seenRequests())
+            if (request.host == host) targets.push_back(request.target);
+        std::string said = "last asked of " + host + ":";
+        for (std::size_t i = targets.size() > 3 ? targets.size() - 3 : 0; i < targets.size(); ++i)
+            said += " " + targets[i];
+        said += "; the main frame showed since:";
+        for (const auto& uri : shown) said += " " + uri;
+        return said;
     }
 
     std::vector<std::string> shown;
@@ -175,7 +191,7 @@ TEST_F(RealWebTest, NoForeignDocumentEverShowsAfterAPageWhoseFramesNavigateHundr
     launchOnCatalog();
     run("var f = document.createElement('iframe'); f.id = 'ads'; f.src = 'https://ads.example/slot.html?0';"
         "document.body.appendChild(f)");
-    ASSERT_TRUE(pageLoaded("events.some(function (e) { return e.adsDone === 200; })"));
+    ASSERT_TRUE(pageLoaded("events.some(function (e) { return e.adsDone === 200; })")) << lastAsked(kAdsHost);
     EXPECT_TRUE(requested(kAdsHost, "/slot.html?200"));
 
     run("location.href = 'https://foreign.example/landing.html?after-ads'");
