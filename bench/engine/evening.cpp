@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "addresses/site_constants.hpp"
@@ -72,6 +74,31 @@ int entries(const char* folder) {
          it.increment(error))
         ++count;
     return count;
+}
+
+// The sockets, as a descriptor's link names them ("socket:[INODE]"), of the
+// TCP connections and listeners whose local end is on port, from the
+// kernel's tables of this network namespace.
+std::set<std::string> socketsOnPort(std::uint16_t port) {
+    std::set<std::string> sockets;
+    if (port == 0) return sockets;
+    for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the column names
+        while (std::getline(in, line)) {
+            // sl local remote st tx:rx tr:when retransmits uid timeout inode ...
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+                  inode))
+                continue;
+            const auto colon = local.rfind(':');
+            if (colon == std::string::npos) continue;
+            if (std::strtoul(local.c_str() + colon + 1, nullptr, 16) == port) sockets.insert("socket:[" + inode + "]");
+        }
+    }
+    return sockets;
 }
 
 }  // namespace
@@ -238,19 +265,20 @@ RoundFailure Evening::burst(int number) {
     return std::nullopt;
 }
 
-Resources readResources() {
+Resources readResources(std::uint16_t sitePort) {
     Resources read;
     read.appKiB = residentKiB(getpid());
     for (pid_t web : engine::descendantsRunning("WebKitWebProcess")) {
         read.webKiB += residentKiB(web);
         ++read.webProcesses;
     }
-    read.descriptors = entries("/proc/self/fd");
+    read.descriptors = static_cast<int>(openDescriptors(sitePort).size());
     read.threads = entries("/proc/self/task");
     return read;
 }
 
-std::map<int, std::string> openDescriptors() {
+std::map<int, std::string> openDescriptors(std::uint16_t sitePort) {
+    const std::set<std::string> site = socketsOnPort(sitePort);
     std::map<int, std::string> open;
     std::error_code error;
     const std::string listing = "/proc/" + std::to_string(getpid()) + "/fd";
@@ -258,20 +286,26 @@ std::map<int, std::string> openDescriptors() {
          it.increment(error)) {
         std::error_code unreadable;
         const auto target = std::filesystem::read_symlink(it->path(), unreadable);
-        // The listing's own descriptor is not the app's.
-        if (target == listing) continue;
+        // The listing's own descriptor is not the app's, nor are the site's.
+        if (target == listing || site.contains(target.string())) continue;
         open[std::stoi(it->path().filename())] = unreadable ? "?" : target.string();
     }
     return open;
 }
 
-Resources restingResources(double stillSeconds, double atMostSeconds) {
+std::uint16_t portOf(const std::string& proxyUri) {
+    g_autoptr(GUri) uri = g_uri_parse(proxyUri.c_str(), G_URI_FLAGS_NONE, nullptr);
+    const int port = uri ? g_uri_get_port(uri) : -1;
+    return port > 0 && port <= 0xffff ? static_cast<std::uint16_t>(port) : 0;
+}
+
+Resources restingResources(std::uint16_t sitePort, double stillSeconds, double atMostSeconds) {
     const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(atMostSeconds * G_USEC_PER_SEC);
-    Resources last = readResources();
+    Resources last = readResources(sitePort);
     gint64 stillSince = g_get_monotonic_time();
     while (g_get_monotonic_time() < deadline) {
         demo::runFor(0.25);
-        Resources now = readResources();
+        Resources now = readResources(sitePort);
         if (now.descriptors != last.descriptors || now.threads != last.threads) stillSince = g_get_monotonic_time();
         last = now;
         if (g_get_monotonic_time() - stillSince >= static_cast<gint64>(stillSeconds * G_USEC_PER_SEC)) break;

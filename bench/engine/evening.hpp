@@ -2,6 +2,7 @@
 
 #include <webkit/webkit.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -91,23 +92,30 @@ private:
     std::optional<std::string> burstFile_;  // what the burst's file held when it was offered
 };
 
-// The resources of this process (the app) and of its web processes.
+// The resources of this process (the app) and of its web processes. The
+// loopback site server runs in this process too, on sitePort: the
+// connections it accepted are left out of the app's descriptors, since the
+// engine's network process keeps idle ones open, or closes them, as it sees
+// fit.
 struct Resources {
     long appKiB = 0;      // resident set of this process
     long webKiB = 0;      // resident sets of its web processes, added up
     int webProcesses = 0;
-    int descriptors = 0;  // open in this process
+    int descriptors = 0;  // the app's, open in this process
     int threads = 0;      // of this process
 };
-Resources readResources();
-// What each descriptor open in this process refers to, by number: the reading
-// to compare when their count did not come back.
-std::map<int, std::string> openDescriptors();
+Resources readResources(std::uint16_t sitePort);
+// What each descriptor of the app's open in this process refers to, by
+// number: the reading to compare when their count did not come back.
+std::map<int, std::string> openDescriptors(std::uint16_t sitePort);
 // Reads them once what the last round left in flight has ended: the main loop
 // runs until the descriptors and threads have held still for a while (or the
 // time is up), so that the readings compare one rest with another. GLib keeps
 // a pool thread that ran a task idle for 15 s before it stops it, so "still"
 // means longer than that.
-Resources restingResources(double stillSeconds = 16, double atMostSeconds = 90);
+Resources restingResources(std::uint16_t sitePort, double stillSeconds = 16, double atMostSeconds = 90);
+// The port of a proxy address such as the site server's "http://127.0.0.1:PORT";
+// 0 when it names none.
+std::uint16_t portOf(const std::string& proxyUri);
 
 }  // namespace tavrine::bench

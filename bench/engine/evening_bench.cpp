@@ -59,6 +59,7 @@ int runEvening(int rounds, int warmUp) {
     auto options = routedOptions(site->proxyUri(), site->certificatePem(), {kSiteHost, kCompanionHost}, scratch.path());
     options.exportChooser = chooser;
     LaunchedApp app = launchApp(options);
+    const std::uint16_t sitePort = portOf(site->proxyUri());
     Evening evening({app.webView(), app.device->window()->widget(), app.controller.get()}, chooser,
                     scratch.path() / "exports");
     if (auto failed = evening.ready()) {
@@ -75,7 +76,7 @@ int runEvening(int rounds, int warmUp) {
     std::printf("%d rounds; the first %d warm up. Load average at the start: %s\n", rounds, warmUp,
                 loadAverage().c_str());
     std::printf("rounds        s/round  app KiB: median  highest   web KiB: median  highest  web  descr.  threads\n");
-    const Resources first = readResources();
+    const Resources first = readResources(sitePort);
     std::printf("start                  %16ld  %7ld  %16ld  %7ld  %3d  %6d  %7d\n", first.appKiB, first.appKiB,
                 first.webKiB, first.webKiB, first.webProcesses, first.descriptors, first.threads);
     Resources base{};
@@ -90,7 +91,7 @@ int runEvening(int rounds, int warmUp) {
             std::fprintf(stderr, "%s\n", failed->c_str());
             return 1;
         }
-        if (round % 10 == 0 || round == warmUp) lap.push_back(readResources());
+        if (round % 10 == 0 || round == warmUp) lap.push_back(readResources(sitePort));
         if (round % 100 && round != warmUp && round != rounds) continue;
         const double perRound = secondsSince(lapStarted) / (round - lapFirst + 1);
         const Resources& last = lap.back();
@@ -105,8 +106,8 @@ int runEvening(int rounds, int warmUp) {
         }
         if (round == warmUp) {
             // The level the rest is held to, read at rest.
-            base = restingResources();
-            baseDescriptors = openDescriptors();
+            base = restingResources(sitePort);
+            baseDescriptors = openDescriptors(sitePort);
             std::printf("at rest      %26ld  %25ld  %3d  %6d  %7d\n", base.appKiB, base.webKiB, base.webProcesses,
                         base.descriptors, base.threads);
             std::fflush(stdout);
@@ -117,7 +118,7 @@ int runEvening(int rounds, int warmUp) {
         lapFirst = round + 1;
     }
     const double total = secondsSince(started);
-    const Resources end = restingResources();
+    const Resources end = restingResources(sitePort);
     std::printf("end, at rest %26ld  %25ld  %3d  %6d  %7d\n", end.appKiB, end.webKiB, end.webProcesses,
                 end.descriptors, end.threads);
     std::printf("\n%d rounds in %.0f s (%.2f s a round); load average at the end: %s\n", rounds, total,
@@ -142,7 +143,7 @@ int runEvening(int rounds, int warmUp) {
     std::printf("  descriptors: %d -> %d; threads: %d -> %d (target: back to their level)\n", base.descriptors,
                 end.descriptors, base.threads, end.threads);
     int listed = 0;
-    for (const auto& [number, target] : openDescriptors())
+    for (const auto& [number, target] : openDescriptors(sitePort))
         if ((!baseDescriptors.contains(number) || baseDescriptors[number] != target) && listed++ < 10)
             std::printf("  open now, not after round %d: %d -> %s\n", warmUp, number, target.c_str());
     bool met = end.descriptors <= base.descriptors && end.threads <= base.threads;

@@ -32,16 +32,18 @@ TEST_F(EveningTest, WhatTheRoundsOpenTheyClose) {
 
     for (int round = 1; round <= kWarmUp; ++round)
         if (auto failed = evening.round(round)) FAIL() << *failed;
-    const bench::Resources base = bench::restingResources();
-    const auto baseDescriptors = bench::openDescriptors();
+    const std::uint16_t sitePort = bench::portOf(site->proxyUri());
+    ASSERT_NE(sitePort, 0) << site->proxyUri();
+    const bench::Resources base = bench::restingResources(sitePort);
+    const auto baseDescriptors = bench::openDescriptors(sitePort);
     for (int round = kWarmUp + 1; round <= kWarmUp + kRounds; ++round)
         if (auto failed = evening.round(round)) FAIL() << *failed;
-    const bench::Resources end = bench::restingResources();
+    const bench::Resources end = bench::restingResources(sitePort);
 
     // The first few that were not open then say what was left open.
     std::string opened;
     int listed = 0;
-    for (const auto& [number, target] : bench::openDescriptors())
+    for (const auto& [number, target] : bench::openDescriptors(sitePort))
         if ((!baseDescriptors.contains(number) || baseDescriptors.at(number) != target) && listed++ < 10)
             opened.append(" ").append(std::to_string(number)).append(" -> ").append(target);
     EXPECT_LE(end.descriptors, base.descriptors) << "open now, not after the warm-up:" << opened;
