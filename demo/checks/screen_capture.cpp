@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "demo/checks/compositor_windows.hpp"
 #include "demo/checks/main_loop_wait.hpp"
@@ -114,32 +115,55 @@ bool sameScreen(const Picture& a, const Picture& b, const std::optional<Box>& wh
 
 }  // namespace
 
+namespace {
+
+// The screen as it is, one colour or not.
+std::optional<Picture> screenAsItIs() {
+    if (Display* x = xDisplay()) return captureXScreen(x);
+    if (onWayland()) return captureWaylandScreen();
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Picture> captureScreen() {
-    std::optional<Picture> picture;
-    if (Display* x = xDisplay())
-        picture = captureXScreen(x);
-    else if (onWayland())
-        picture = captureWaylandScreen();
+    auto picture = screenAsItIs();
     if (!picture || oneColour(*picture)) return std::nullopt;
     return picture;
 }
 
-std::optional<Picture> captureStillScreen(double seconds, const std::optional<Box>& where) {
+std::optional<Picture> captureStillScreen(double seconds, const std::optional<Box>& where, std::string* why) {
     // Several frames at any refresh rate, and short beside a toast's seconds.
     constexpr double kApart = 0.25;
     const gint64 deadline = g_get_monotonic_time() + gint64(seconds * G_USEC_PER_SEC);
-    auto last = captureScreen();
+    auto last = screenAsItIs();
+    int unread = 0, plain = 0, changed = 0;
     while (g_get_monotonic_time() < deadline) {
         demo::runFor(kApart);
-        auto next = captureScreen();
-        if (last && next && sameScreen(*last, *next, where)) return next;
+        auto next = screenAsItIs();
+        if (!next)
+            ++unread;
+        else if (oneColour(*next))
+            ++plain;
+        else if (!last || oneColour(*last) || !sameScreen(*last, *next, where))
+            ++changed;
+        else
+            return next;
         last = std::move(next);
     }
+    if (why)
+        *why = "in " + std::to_string(unread + plain + changed) + " looks the screen " +
+               (plain > changed + unread ? "showed one colour only"
+                : unread > changed        ? "could not be read"
+                                          : "kept changing") +
+               " (" + std::to_string(changed) + " changed, " + std::to_string(plain) + " one colour, " +
+               std::to_string(unread) + " unread)";
     return std::nullopt;
 }
 
 bool captureScreen(const std::filesystem::path& png) {
-    auto picture = captureScreen();
+    // Kept as it is: a screen of one colour is what went wrong, at times.
+    auto picture = screenAsItIs();
     return picture && picture->savePng(png);
 }
 

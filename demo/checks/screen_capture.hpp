@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "demo/checks/picture.hpp"
 
@@ -24,11 +25,13 @@ std::optional<Picture> captureScreen();
 // then on it, so two such pictures differ only where something really
 // changed. Given a box, only what is in it must hold still: a check that
 // looks there needs nothing else to (a scroll bar fading out at the screen's
-// edge takes longer than a toast shows). None when the screen did not hold
-// still within the time.
-std::optional<Picture> captureStillScreen(double seconds, const std::optional<Box>& where = std::nullopt);
-// The screen as it is now, saved as a PNG; false when there was none or
-// saving failed.
+// edge takes longer than a toast shows). A screen of one colour never
+// counts as still. None when the screen did not hold still within the time,
+// and then why says what it did.
+std::optional<Picture> captureStillScreen(double seconds, const std::optional<Box>& where = std::nullopt,
+                                          std::string* why = nullptr);
+// The screen as it is now, one colour or not, saved as a PNG; false when
+// there was none or saving failed.
 bool captureScreen(const std::filesystem::path& png);
 
 // Waits until the widget's window is on the screen: mapped by the window

@@ -39,7 +39,8 @@ struct Watch {
 // still where the flow looks.
 FlowFailure settledScreen(DemoApp& app, std::optional<Picture>& shown, const Watch& watch = {}) {
     if (!app.page.waitUntilPainted(watch.seconds)) return "the page did not draw what it holds";
-    if (!(shown = captureStillScreen(watch.seconds, watch.where))) return "the screen did not hold still";
+    std::string why;
+    if (!(shown = captureStillScreen(watch.seconds, watch.where, &why))) return "the screen did not hold still: " + why;
     return std::nullopt;
 }
 
