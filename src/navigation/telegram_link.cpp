@@ -61,7 +61,7 @@ std::string publicNameLink(const std::vector<std::string>& segments, const std::
         link += enc(segments[1]);
     }
     for (std::string_view key : kStartParameterKeys) {
-        if (auto value = valueOf(items, key)) link += "&" + std::string(key) + "=" + enc(*value);
+        if (auto value = valueOf(items, key)) link.append("&").append(key).append("=").append(enc(*value));
     }
     return link;
 }

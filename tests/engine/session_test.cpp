@@ -37,7 +37,8 @@ protected:
     // The Cookie header a request from the page to the companion host carried.
     std::string companionReceives() {
         // A visit of its own each time: the previous visit's page may still show.
-        std::string visit = "?" + std::to_string(++visits_);
+        std::string visit = "?";
+        visit += std::to_string(++visits_);
         go("https://app.tavrine.example/companion.html" + visit);
         std::optional<JsValue> seen;
         waitFor([&] {

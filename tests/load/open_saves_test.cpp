@@ -94,7 +94,7 @@ std::vector<PlannedSave> planSaves(int count, std::mt19937& random) {
         PlannedSave& save = saves[static_cast<std::size_t>(i)];
         char name[32];
         std::snprintf(name, sizeof name, "save-%04d.bin", i);
-        save.id = "s" + std::to_string(i);
+        save.id = std::string("s").append(std::to_string(i));
         save.name = name;
         // Distinct content: the save's number first, then random bytes.
         save.bytes = name;
