@@ -48,6 +48,9 @@ case $display in
   *) echo "$0: --display takes x11 or wayland, not $display" >&2; exit 2 ;;
 esac
 
+# The app's own notes (a page it found blank and drew the other way, a web
+# process that died) go to the log beside its messages.
+export G_MESSAGES_DEBUG=${G_MESSAGES_DEBUG:-tavrine}
 status=0
 : >"$log"
 # The walkthrough's report reaches the terminal through descriptor 9, past
@@ -55,6 +58,9 @@ status=0
 # the command it runs).
 timeout 600 bash "$here/desktop-session.sh" "${screen[@]}" "$program" "$folder" 9>&1 >>"$log" 2>&1 || status=$?
 if ((status != 0)); then
+  # Its end, for a run whose folder is gone once it has reported (CI's).
+  echo "The end of $log:" >&2
+  tail -n 30 "$log" >&2
   echo "The walkthrough failed (exit $status); see $log and $folder/failed.png" >&2
 fi
 exit "$status"
