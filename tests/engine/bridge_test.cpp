@@ -132,17 +132,17 @@ TEST_P(HistoryTest, APageShownAgainByBackOrForwardKeepsItsBridge) {
     setCacheModel(cached ? WEBKIT_CACHE_MODEL_WEB_BROWSER : WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     ASSERT_TRUE(pageLoaded("document.title === 'save'"));
     const JsValue shownAgain = cached ? "false,true" : "false";
-    // The page shown and how it came, for a wait that ran out.
-    auto shownNow = [&] {
-        auto now = evaluate("document.title + ': ' + window.shows.join()");
-        return "the view shows " + address() + ", " + (now ? now->dump() : std::string("no answer"));
+    // How the page shown came, for a wait that ran out.
+    auto howShown = [&] {
+        auto now = evaluate("window.shows.join()");
+        return std::string("; its pageshow events: ").append(now ? now->dump() : "unread");
     };
 
     evaluate("location.href = '/app/next.html'; true");
     ASSERT_TRUE(pageLoaded("document.title === 'next'"));
     evaluate("history.back(); true");
     ASSERT_TRUE(pageLoaded("document.title === 'save' && window.shows.length === " + std::string(cached ? "2" : "1")))
-        << shownNow();
+        << howShown();
     EXPECT_EQ(evaluate("window.shows.join()"), shownAgain);
 
     evaluate("window.Deruzar.immersive(true); true");
@@ -154,7 +154,7 @@ TEST_P(HistoryTest, APageShownAgainByBackOrForwardKeepsItsBridge) {
 
     evaluate("history.forward(); true");
     ASSERT_TRUE(pageLoaded("document.title === 'next' && window.shows.length === " + std::string(cached ? "2" : "1")))
-        << shownNow();
+        << howShown();
     EXPECT_EQ(evaluate("window.shows.join()"), shownAgain);
     evaluate("window.Deruzar.immersive(false); true");
     EXPECT_TRUE(waitFor([&] { return !controller->immersive; }));

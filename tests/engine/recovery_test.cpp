@@ -50,7 +50,9 @@ protected:
         // Nothing of the last page's state survives a reload: a mark tells.
         evaluate("window.fresh = false; true");
     }
-    bool reloadedFresh() { return pageLoaded("document.title === 'start' && window.fresh === true"); }
+    ::testing::AssertionResult reloadedFresh() {
+        return pageLoaded("document.title === 'start' && window.fresh === true");
+    }
 };
 
 TEST_F(RecoveryTest, ADeadWebProcessIsReplacedAndItsPageComesBackWithItsBridge) {

@@ -8,6 +8,7 @@
 
 #include "app/app_delegate.hpp"
 #include "app/web_view_controller.hpp"
+#include "demo/checks/alert_window.hpp"
 #include "demo/checks/app_screen.hpp"
 #include "platform/gtk/desktop_web_view.hpp"
 #include "platform/gtk/desktop_window.hpp"
@@ -123,8 +124,20 @@ protected:
         settle(0.2);
         return tapWidgetAt(GTK_WIDGET(webView()), (*centre)[0].get<double>(), (*centre)[1].get<double>());
     }
-    bool pageLoaded(const std::string& marker) {
-        return waitFor([&] { return evaluate(marker) == JsValue(true); });
+    // Whether the page comes to satisfy the marker; when it does not, the
+    // failure says what the app shows instead.
+    ::testing::AssertionResult pageLoaded(const std::string& marker) {
+        if (waitFor([&] { return evaluate(marker) == JsValue(true); })) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the app shows " << shownNow();
+    }
+    // The page the view shows and the alert over it, in a line.
+    std::string shownNow() {
+        auto title = evaluate("document.title");
+        GtkWidget* shown = alert();
+        std::string said = address();
+        said.append(" (title ").append(title ? title->dump() : "unread");
+        said.append(webkit_web_view_is_loading(webView()) ? ", loading" : ", not loading").append("), alert: ");
+        return shown ? said.append("\"").append(demo::alertText(shown)).append("\"") : said.append("none");
     }
     // The address the web view shows.
     std::string address() const {
