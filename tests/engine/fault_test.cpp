@@ -83,7 +83,8 @@ TEST_F(DiskFaultTest, ACopyThatFillsTheChosenDiskIsAFailedSave) {
     const auto chosenAtRest = namesIn(faultyFolders().full), atRest = namesIn(saveFolder());
 
     evaluate("save('big.bin', 1024 * 1024, 64 * 1024); true");  // 1 MiB onto a 256 KiB disk
-    ASSERT_TRUE(toastShows("Не удалось сохранить файл"));
+    ASSERT_TRUE(toastShows("Не удалось сохранить файл"))
+        << "; the page's digest: " << evaluate("String(window.saveDigest)").value_or(JsValue("unread")).dump();
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"big.bin"});
     EXPECT_EQ(namesIn(faultyFolders().full), chosenAtRest) << "no part of the file is left there";
     EXPECT_EQ(namesIn(saveFolder()), atRest) << "the per-save folder is gone";

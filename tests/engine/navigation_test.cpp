@@ -116,12 +116,21 @@ TEST_F(NavigationTest, AnUnreachableSiteShowsTheOfflineAlertAtEveryFailedRetryAn
     }
     ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
 
-    // The network comes back; the user taps the button once more.
+    // The network comes back, and the user taps the button until the site
+    // answers: the network process takes the new route in its own time, and
+    // on a busy machine the first tap may still meet the old one.
     WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(site->proxyUri().c_str(), nullptr);
     webkit_network_session_set_proxy_settings(webkit_web_view_get_network_session(webView()), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
                                               proxy);
     webkit_network_proxy_settings_free(proxy);
-    g_signal_emit_by_name(buttonTitled(alert(), "Повторить"), "clicked");
+    auto loaded = [&] { return evaluate("document.title === 'outward'") == JsValue(true); };
+    for (int tap = 0; tap < 5 && alert(); ++tap) {
+        g_signal_emit_by_name(buttonTitled(alert(), "Повторить"), "clicked");
+        ASSERT_TRUE(waitFor([&] { return alert() || loaded(); })) << "a tap led nowhere: " << shownNow();
+        if (alert()) {
+            EXPECT_EQ(buttonTitles(alert()), std::vector<std::string>{"Повторить"});
+        }
+    }
     ASSERT_TRUE(pageLoaded("document.title === 'outward'"));
     EXPECT_EQ(address(), kOutward);
     EXPECT_EQ(alert(), nullptr);

@@ -104,7 +104,8 @@ TEST_F(SavingTest, AnUnpairedSurrogateInASaveNameOrIdGoesThroughTheWholeApp) {
     ASSERT_NO_FATAL_FAILURE(launchSaving(deviceOptions()));
 
     evaluate("save('clip\\ud83d.bin', 48 * 1024, 16 * 1024); true");
-    ASSERT_TRUE(toastShows("Файл сохранён: clip\uFFFD.bin"));
+    ASSERT_TRUE(toastShows("Файл сохранён: clip\uFFFD.bin"))
+        << "; the page's digest: " << evaluate("String(window.saveDigest)").value_or(JsValue("unread")).dump();
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"clip\uFFFD.bin"});
     EXPECT_EQ(evaluate("window.saveDigest"), JsValue(sha256Of(folder / "clip\uFFFD.bin")));
 

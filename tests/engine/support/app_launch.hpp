@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,14 +148,26 @@ protected:
     GtkWidget* alert() const { return demo::shownAlert(window()); }
     std::vector<GtkWidget*> toasts() const { return demo::shownToasts(window()); }
     // Whether a toast with this text shows within the time.
-    bool toastShows(const std::string& text, double seconds = 30) {
-        return waitFor(
+    // When it does not, the failure names the toasts that showed meanwhile
+    // and the saves the app still holds.
+    ::testing::AssertionResult toastShows(const std::string& text, double seconds = 30) {
+        std::vector<std::string> seen;
+        const bool shown = waitFor(
             [&] {
-                for (GtkWidget* label : toasts())
-                    if (gtk_label_get_text(GTK_LABEL(label)) == "  " + text + "  ") return true;
+                for (GtkWidget* label : toasts()) {
+                    const std::string shownText = gtk_label_get_text(GTK_LABEL(label));
+                    if (shownText == "  " + text + "  ") return true;
+                    if (std::find(seen.begin(), seen.end(), shownText) == seen.end()) seen.push_back(shownText);
+                }
                 return false;
             },
             seconds);
+        if (shown) return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure() << "toasts meanwhile:";
+        for (const auto& other : seen) failure << " \"" << other << "\"";
+        return failure << (seen.empty() ? " none" : "") << "; the app holds " << controller->saves.size()
+                       << " open saves, " << controller->pendingExports.size() << " waiting exports and "
+                       << controller->exporting.size() << " exports under way; it shows " << shownNow();
     }
     // The folder the app's saves go to.
     std::filesystem::path saveFolder() const { return services.files->temporaryDirectory().value(); }
