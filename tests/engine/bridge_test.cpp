@@ -147,7 +147,8 @@ TEST_P(HistoryTest, APageShownAgainByBackOrForwardKeepsItsBridge) {
 
     evaluate("window.Deruzar.immersive(true); true");
     EXPECT_TRUE(waitFor([&] { return controller->immersive; }));
-    evaluate("save('back.bin', 64 * 1024, 16 * 1024); true");
+    ASSERT_EQ(evaluate("save('back.bin', 64 * 1024, 16 * 1024); true"), JsValue(true))
+        << "the app shows " << shownNow();
     EXPECT_TRUE(toastShows("Файл сохранён: back.bin"));
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"back.bin"});
     EXPECT_EQ(std::filesystem::file_size(folder / "back.bin"), 64u * 1024);

@@ -56,14 +56,17 @@ TEST_F(DiskFaultTest, ASaveThatFillsTheDiskFailsAndFreesItsSpace) {
     ASSERT_NO_FATAL_FAILURE(launchOnSavePage(disk));
     const auto atRest = namesIn(saveFolder());  // the run's own lock file
 
-    evaluate("save('big.bin', 1024 * 1024, 64 * 1024); true");  // 1 MiB on a 256 KiB disk
+    // 1 MiB on a 256 KiB disk.
+    ASSERT_EQ(evaluate("save('big.bin', 1024 * 1024, 64 * 1024); true"), JsValue(true))
+        << "the app shows " << shownNow();
     ASSERT_TRUE(toastShows("Не удалось сохранить файл"));
     EXPECT_TRUE(chooser->offered.empty());
     EXPECT_EQ(namesIn(saveFolder()), atRest) << "the per-save folder is gone";
     EXPECT_TRUE(controller->saves.empty());
 
     // The same disk takes a file that fits: it was the lack of space that failed.
-    evaluate("save('small.bin', 64 * 1024, 16 * 1024); true");
+    ASSERT_EQ(evaluate("save('small.bin', 64 * 1024, 16 * 1024); true"), JsValue(true))
+        << "the app shows " << shownNow();
     ASSERT_TRUE(toastShows("Файл сохранён: small.bin"));
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"small.bin"});
     EXPECT_EQ(std::filesystem::file_size(folder / "small.bin"), 64u * 1024);
@@ -82,9 +85,10 @@ TEST_F(DiskFaultTest, ACopyThatFillsTheChosenDiskIsAFailedSave) {
     // What an earlier test's saves left on that disk: their root's lock file.
     const auto chosenAtRest = namesIn(faultyFolders().full), atRest = namesIn(saveFolder());
 
-    evaluate("save('big.bin', 1024 * 1024, 64 * 1024); true");  // 1 MiB onto a 256 KiB disk
-    ASSERT_TRUE(toastShows("Не удалось сохранить файл"))
-        << "; the page's digest: " << evaluate("String(window.saveDigest)").value_or(JsValue("unread")).dump();
+    // 1 MiB onto a 256 KiB disk.
+    ASSERT_EQ(evaluate("save('big.bin', 1024 * 1024, 64 * 1024); true"), JsValue(true))
+        << "the app shows " << shownNow();
+    ASSERT_TRUE(toastShows("Не удалось сохранить файл"));
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"big.bin"});
     EXPECT_EQ(namesIn(faultyFolders().full), chosenAtRest) << "no part of the file is left there";
     EXPECT_EQ(namesIn(saveFolder()), atRest) << "the per-save folder is gone";

@@ -52,7 +52,8 @@ TEST_F(SavingTest, AFileSavedInChunksArrivesWhereTheUserChoseAndTheToastSaysSo) 
     const auto atRest = namesIn(saveFolder());  // the run's own lock file
 
     // 5 MiB in chunks of 768 KiB, each 1 MiB of Base64.
-    evaluate("save('report.bin', 5 * 1024 * 1024, 768 * 1024); true");
+    ASSERT_EQ(evaluate("save('report.bin', 5 * 1024 * 1024, 768 * 1024); true"), JsValue(true))
+        << "the app shows " << shownNow();
     ASSERT_TRUE(waitFor([&] { return !toasts().empty(); }));
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"report.bin"});
     GtkWidget* toast = toasts().front();
@@ -103,9 +104,9 @@ TEST_F(SavingTest, TheIdOfASaveThatCannotOpenReachesThePageAsPlainText) {
 TEST_F(SavingTest, AnUnpairedSurrogateInASaveNameOrIdGoesThroughTheWholeApp) {
     ASSERT_NO_FATAL_FAILURE(launchSaving(deviceOptions()));
 
-    evaluate("save('clip\\ud83d.bin', 48 * 1024, 16 * 1024); true");
-    ASSERT_TRUE(toastShows("Файл сохранён: clip\uFFFD.bin"))
-        << "; the page's digest: " << evaluate("String(window.saveDigest)").value_or(JsValue("unread")).dump();
+    ASSERT_EQ(evaluate("save('clip\\ud83d.bin', 48 * 1024, 16 * 1024); true"), JsValue(true))
+        << "the app shows " << shownNow();
+    ASSERT_TRUE(toastShows("Файл сохранён: clip\uFFFD.bin"));
     EXPECT_EQ(chooser->offered, std::vector<std::string>{"clip\uFFFD.bin"});
     EXPECT_EQ(evaluate("window.saveDigest"), JsValue(sha256Of(folder / "clip\uFFFD.bin")));
 
@@ -139,7 +140,8 @@ TEST_P(ForeignSaveFolderTest, IsNeverWrittenInto) {
     options.temporaryDirectory = saves;
     ASSERT_NO_FATAL_FAILURE(launchSaving(options));
 
-    evaluate("save('private.bin', 48 * 1024, 16 * 1024); true");
+    ASSERT_EQ(evaluate("save('private.bin', 48 * 1024, 16 * 1024); true"), JsValue(true))
+        << "the app shows " << shownNow();
     ASSERT_TRUE(toastShows("Файл сохранён: private.bin"));
     EXPECT_EQ(std::filesystem::file_size(folder / "private.bin"), 48u * 1024);
     const auto used = saveFolder().parent_path();
@@ -166,8 +168,9 @@ TEST_F(SavingTest, AFileFinishedWhileAnAlertShowsWaitsForItToClose) {
     ASSERT_TRUE(waitFor([&] { return alert() != nullptr; }));
     const auto atRest = namesIn(saveFolder());
 
-    evaluate("save('waited.bin', 48 * 1024, 16 * 1024); true");
-    ASSERT_TRUE(waitFor([&] { return controller->pendingExports.size() == 1; }));
+    ASSERT_EQ(evaluate("save('waited.bin', 48 * 1024, 16 * 1024); true"), JsValue(true))
+        << "the app shows " << shownNow();
+    ASSERT_TRUE(waitFor([&] { return controller->pendingExports.size() == 1; })) << "the app shows " << shownNow();
     settle(0.5);
     EXPECT_TRUE(chooser->offered.empty());
     EXPECT_TRUE(toasts().empty()) << "no toast";

@@ -43,11 +43,13 @@ std::string EngineCommands::load(const UrlRequest& request, const void* engineRe
         }
     }
     std::string address = addressOf(webRequest);
+    note("the app loads " + address);
     webkit_web_view_load_request(view_, webRequest);
     return address;
 }
 
 void EngineCommands::reload() {
+    note("the app reloads the page");
     webkit_web_view_reload(view_);
 }
 

@@ -118,25 +118,33 @@ protected:
     // Taps the page's element at its centre with the pointer, as a person
     // does; false when the page has no such element.
     bool tap(const std::string& selector) {
-        auto centre = evaluate("(function () { var e = document.querySelector(" + JsValue(selector).dump() +
-                               "); if (!e) return null; e.scrollIntoView({block: 'center'});"
-                               " var r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+        auto centre =
+            evaluate("(function () { var e = document.querySelector(" + JsValue(selector).dump() +
+                     "); if (!e) return null; e.scrollIntoView({block: 'center'});"
+                     " var r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
         if (!centre || !centre->is_array()) return false;
         settle(0.2);
         return tapWidgetAt(GTK_WIDGET(webView()), (*centre)[0].get<double>(), (*centre)[1].get<double>());
     }
-    // Whether the page comes to satisfy the marker; when it does not, the
-    // failure says what the app shows instead.
+    // Whether the page comes to be parsed, its scripts run, and to satisfy
+    // the marker; when it does not, the failure says what the app shows
+    // instead. A title alone is there before the page's scripts have run.
     ::testing::AssertionResult pageLoaded(const std::string& marker) {
-        if (waitFor([&] { return evaluate(marker) == JsValue(true); })) return ::testing::AssertionSuccess();
+        const std::string loaded = "document.readyState !== 'loading' && (" + marker + ")";
+        if (waitFor([&] { return evaluate(loaded) == JsValue(true); })) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the app shows " << shownNow();
     }
-    // The page the view shows and the alert over it, in a line.
+    // The page the view shows and the alert over it, in a line; with the
+    // page's window.stage, where a test page keeps how far it went.
     std::string shownNow() {
         auto title = evaluate("document.title");
+        auto stage = evaluate("window.stage === undefined ? null : String(window.stage)");
+        auto age = evaluate("Math.round(performance.now() / 100) / 10");
         GtkWidget* shown = alert();
         std::string said = address();
         said.append(" (title ").append(title ? title->dump() : "unread");
+        if (stage && stage->is_string()) said.append(", stage \"").append(stage->get<std::string>()).append("\"");
+        if (age && age->is_number()) said.append(", the document ").append(age->dump()).append(" s old");
         said.append(webkit_web_view_is_loading(webView()) ? ", loading" : ", not loading").append("), alert: ");
         return shown ? said.append("\"").append(demo::alertText(shown)).append("\"") : said.append("none");
     }
