@@ -113,10 +113,6 @@ bool sameScreen(const Picture& a, const Picture& b, const std::optional<Box>& wh
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The screen as it is, one colour or not.
 std::optional<Picture> screenAsItIs() {
     if (Display* x = xDisplay()) return captureXScreen(x);

@@ -46,7 +46,7 @@ double BlankPageWatch::loadFinished() {
     due_ = true;
     blankLooks_ = 0;
     waited_ = kFirstLook;
-    nextWait_ = kSecondLook;
+    nothingWait_ = kSecondLook;
     return kFirstLook;
 }
 
@@ -66,8 +66,9 @@ BlankPageWatch::Verdict BlankPageWatch::looked(Shown shown, bool accelerated) {
         case Shown::nothing:
             blankLooks_ = 0;
             if (waited_ >= kNothingPatience) return giveUp(accelerated);
-            nextWait_ *= 2;
-            return lookAgainIn(nextWait_ / 2);
+            const double wait = nothingWait_;
+            nothingWait_ *= 2;
+            return lookAgainIn(wait);
     }
     return {};
 }

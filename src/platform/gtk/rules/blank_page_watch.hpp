@@ -84,10 +84,10 @@ private:
 
     bool blankAccelerated_ = false;  // a page was seen blank drawn this way
     bool blankUnaccelerated_ = false;
-    bool due_ = false;          // a look of the current load is due
-    int blankLooks_ = 0;        // blank looks in a row of the current load
-    double waited_ = 0;         // seconds from the load's end to the due look
-    double nextWait_ = 0;       // the wait after the next look that sees nothing
+    bool due_ = false;        // a look of the current load is due
+    int blankLooks_ = 0;      // blank looks in a row of the current load
+    double waited_ = 0;       // seconds from the load's end to the due look
+    double nothingWait_ = 0;  // the wait after the next look that sees nothing
 };
 
 }  // namespace tavrine::gtk
